@@ -1,0 +1,22 @@
+# Shared helpers for tests: every test runs through the isolation launcher, which gives it
+# a private network namespace with its own brokers on 127.0.0.1:1883 and 127.0.0.1:22222.
+
+set(CRANE_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/tests/support/isolated-test)
+
+# crane_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [ENV VAR=value ...] [QUICK])
+function(crane_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test testsupport ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        CRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        CRANE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+        CRANE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    add_test(NAME ${name} COMMAND ${CRANE_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;${ARG_ENV}")
+endfunction()

@@ -1,0 +1,122 @@
+#include "busframe.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+MqttClientBase::MqttClientBase(const QString &topics, QObject *parent)
+    : QMQTT::Client(QHostAddress::LocalHost, 1883, parent), _topic(topics)
+{
+}
+
+MqttClientBase::~MqttClientBase() = default;
+
+void MqttClientBase::onError(QMQTT::ClientError error)
+{
+    qDebug() << "mqtt connect current error number:" << int(error);
+}
+
+void MqttClientBase::onDisconnected()
+{
+    qDebug() << "mqtt disconnected ......,ready connected";
+}
+
+void MqttClientBase::onSubscribed(const QString &topic, quint8 qos)
+{
+    qDebug() << "subscribed is sucessed topic:" << topic << "qos:" << qos;
+}
+
+void MqttClientBase::onUnsubscribed(const QString &topic)
+{
+    qDebug() << "unsubscribed is sucessed topic:" << topic;
+}
+
+void MqttClientBase::onPublished(const QMQTT::Message &message, quint16 msgid)
+{
+    Q_UNUSED(msgid)
+    qDebug() << "published is sucessed : " << message.topic();
+}
+
+void MqttClientBase::mqttThreadPub(const QString &type, const QString &pubMsg)
+{
+    publish(QMQTT::Message(22222, type, pubMsg.toUtf8(), 0, false, false));
+}
+
+MqttThreadBase::MqttThreadBase(QObject *parent) : QThread(parent) {}
+
+MqttThreadBase::~MqttThreadBase()
+{
+    if (m_client)
+        QObject::disconnect(m_client, nullptr, nullptr, nullptr);
+}
+
+void MqttThreadBase::stop()
+{
+    if (m_client)
+        QObject::disconnect(m_client, nullptr, nullptr, nullptr);
+    requestInterruption();
+    quit();
+    wait();
+}
+
+void MqttThreadBase::onRegDevice(const QString &type, const QString &regMessage)
+{
+    emit MainTheadToMqttTHreadSignal(type, regMessage);
+}
+
+void MqttThreadBase::run()
+{
+    mqttMode();
+    exec();
+}
+
+void MqttThreadBase::registerBusMetaTypes()
+{
+    qRegisterMetaType<QMQTT::Message>("QMQTT::Message");
+    qRegisterMetaType<QMQTT::ClientError>("QMQTT::ClientError");
+}
+
+void MqttThreadBase::configureClient(MqttClientBase *client) const
+{
+    QHostAddress address;
+    if (address.setAddress(currentMqttPara.hostAddr))
+        client->setHost(address);
+    else
+        client->setHostName(currentMqttPara.hostAddr);
+    client->setPort(quint16(currentMqttPara.port));
+    client->setClientId(currentMqttPara.userClientid);
+    if (!currentMqttPara.userName.isEmpty())
+        client->setUsername(currentMqttPara.userName);
+    if (!currentMqttPara.userPasswod.isEmpty())
+        client->setPassword(currentMqttPara.userPasswod);
+    client->setAutoReconnect(true);
+    client->setVersion(4);
+    client->setCleanSession(true);
+}
+
+void MqttThreadBase::wireClient(MqttClientBase *client, bool withUnsubscribed)
+{
+    connect(client, &QMQTT::Client::error, client, &MqttClientBase::onError);
+    connect(client, &QMQTT::Client::disconnected, client, &MqttClientBase::onDisconnected);
+    connect(client, &QMQTT::Client::subscribed, client, &MqttClientBase::onSubscribed);
+    connect(client, &QMQTT::Client::published, client, &MqttClientBase::onPublished);
+    if (withUnsubscribed)
+        connect(client, &QMQTT::Client::unsubscribed, client, &MqttClientBase::onUnsubscribed);
+    connect(this, &MqttThreadBase::MainTheadToMqttTHreadSignal, client,
+            &MqttClientBase::mqttThreadPub);
+}
+
+namespace BusStatus {
+
+QByteArray report(const QString &object, const QString &status, qint64 timestamp)
+{
+    QJsonObject element{{QStringLiteral("object"), object}, {QStringLiteral("status"), status}};
+    QJsonObject envelope{{QStringLiteral("version"), QStringLiteral("0.1.0")},
+                         {QStringLiteral("timestamp"), timestamp},
+                         {QStringLiteral("upload"), QStringLiteral("status")},
+                         {QStringLiteral("status"), QJsonArray{element}}};
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+} // namespace BusStatus

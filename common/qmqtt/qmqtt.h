@@ -1,0 +1,5 @@
+#pragma once
+
+#include "qmqtt_client.h"
+#include "qmqtt_global.h"
+#include "qmqtt_message.h"

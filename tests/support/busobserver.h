@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace TestSupport {
+
+struct ObservedMessage
+{
+    QString topic;
+    QByteArray payload;
+    int qos = 0;
+    bool retained = false;
+};
+
+// An independent bus client (plain Paho, not the layer under test) that subscribes to
+// topic filters ("#" by default) and records every message it receives.
+class BusObserver
+{
+public:
+    explicit BusObserver(quint16 port = 1883, const QStringList &filters = {QStringLiteral("#")});
+    ~BusObserver();
+
+    bool isConnected() const;
+    QList<ObservedMessage> messages() const;
+    QList<ObservedMessage> messagesOn(const QString &topic) const;
+    void clear();
+
+    // Spins the Qt event loop until a message satisfies the predicate or the time runs out.
+    bool waitFor(const std::function<bool(const ObservedMessage &)> &predicate,
+                 int timeoutMs = 5000);
+    bool waitForTopic(const QString &topic, int timeoutMs = 5000);
+    // Waits until `count` messages have arrived on the topic.
+    bool waitForCount(const QString &topic, int count, int timeoutMs = 5000);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Publishes one message with a plain Paho client and waits for the broker to take it.
+bool publishOnBus(const QString &topic, const QByteArray &payload, int qos = 1,
+                  bool retained = false, quint16 port = 1883);
+
+} // namespace TestSupport
