@@ -1,1 +1,495 @@
-// placeholder: replaced by the Paho-backed implementation
+#include "qmqtt_client.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QTimer>
+
+#include <mqtt/async_client.h>
+
+#include <atomic>
+#include <deque>
+
+namespace QMQTT {
+
+namespace {
+
+ClientError errorFromReturnCode(int code)
+{
+    // MQTT 3.1.1 CONNACK return codes; anything else is a failure below MQTT (socket, TLS).
+    switch (code) {
+    case 1:
+        return MqttUnacceptableProtocolVersionError;
+    case 2:
+        return MqttIdentifierRejectedError;
+    case 3:
+        return MqttServerUnavailableError;
+    case 4:
+        return MqttBadUserNameOrPasswordError;
+    case 5:
+        return MqttNotAuthorizedError;
+    default:
+        return SocketConnectionRefusedError;
+    }
+}
+
+} // namespace
+
+// Paho calls back on its own threads. The relay holds the only way back into the Client and
+// posts every event into the Client's thread; the Client clears it before it goes away, so a
+// late callback finds nobody to post to.
+class EventRelay
+{
+public:
+    explicit EventRelay(ClientPrivate *target) : m_target(target) {}
+
+    template <typename Function>
+    void post(Function &&function);
+    void detach()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_target = nullptr;
+    }
+
+private:
+    QMutex m_mutex;
+    ClientPrivate *m_target;
+};
+
+class ClientPrivate : public virtual mqtt::callback
+{
+public:
+    explicit ClientPrivate(Client *client) : q(client), relay(std::make_shared<EventRelay>(this))
+    {
+        reconnectTimer.setSingleShot(true);
+        QObject::connect(&reconnectTimer, &QTimer::timeout, q, [this] { startConnect(); });
+    }
+
+    ~ClientPrivate() override
+    {
+        relay->detach();
+        reconnectTimer.stop();
+        if (paho) {
+            try {
+                if (paho->is_connected())
+                    paho->disconnect(0)->wait_for(std::chrono::milliseconds(1000));
+            } catch (const mqtt::exception &) {
+            }
+            paho->disable_callbacks();
+        }
+    }
+
+    std::string serverUri() const
+    {
+        const QString hostText = hostName.isEmpty() ? host.toString() : hostName;
+        return QStringLiteral("tcp://%1:%2").arg(hostText).arg(port).toStdString();
+    }
+
+    void startConnect()
+    {
+        if (userDisconnected || state == STATE_CONNECTED || state == STATE_CONNECTING)
+            return;
+        const std::string uri = serverUri();
+        const std::string id = clientId.toStdString();
+        if (!paho || uri != pahoUri || id != pahoClientId) {
+            if (paho)
+                paho->disable_callbacks();
+            try {
+                paho = std::make_unique<mqtt::async_client>(uri, id);
+            } catch (const mqtt::exception &exception) {
+                qWarning() << "mqtt client cannot be created for" << QString::fromStdString(uri)
+                           << exception.what();
+                paho.reset();
+                emit q->error(UnknownError);
+                return;
+            }
+            pahoUri = uri;
+            pahoClientId = id;
+            paho->set_callback(*this);
+        }
+
+        mqtt::connect_options options;
+        options.set_mqtt_version(version == 3 ? MQTTVERSION_3_1 : MQTTVERSION_3_1_1);
+        options.set_clean_session(cleanSession);
+        options.set_keep_alive_interval(std::chrono::seconds(keepAlive));
+        options.set_connect_timeout(std::chrono::seconds(10));
+        if (!username.isEmpty())
+            options.set_user_name(username.toStdString());
+        if (!password.isEmpty())
+            options.set_password(mqtt::binary_ref(password.constData(), size_t(password.size())));
+        if (!willTopic.isEmpty()) {
+            mqtt::will_options will(willTopic.toStdString(), willMessage.constData(),
+                                    size_t(willMessage.size()), willQos, willRetain);
+            options.set_will(will);
+        }
+
+        state = STATE_CONNECTING;
+        const quint64 attempt = ++connectAttempt;
+        try {
+            // The attempt number travels as the request's context, so a late answer to an
+            // abandoned attempt is recognised and ignored.
+            paho->connect(options, reinterpret_cast<void *>(quintptr(attempt)), connectListener);
+        } catch (const mqtt::exception &exception) {
+            onConnectFailed(attempt, exception.get_return_code());
+        }
+    }
+
+    void onConnected(quint64 attempt)
+    {
+        // Paho may report one connection twice (the request's completion and its own
+        // connected notice): only the first counts.
+        if (attempt != connectAttempt || userDisconnected || state == STATE_CONNECTED)
+            return;
+        state = STATE_CONNECTED;
+        flushOfflineBuffer();
+        emit q->connected();
+    }
+
+    void onConnectFailed(quint64 attempt, int returnCode)
+    {
+        if (attempt != connectAttempt)
+            return;
+        state = STATE_DISCONNECTED;
+        emit q->error(errorFromReturnCode(returnCode));
+        scheduleReconnect();
+    }
+
+    void onConnectionLost()
+    {
+        if (state != STATE_CONNECTED)
+            return;
+        state = STATE_DISCONNECTED;
+        emit q->disconnected();
+        scheduleReconnect();
+    }
+
+    void scheduleReconnect()
+    {
+        if (autoReconnect && !userDisconnected)
+            reconnectTimer.start(reconnectInterval);
+    }
+
+    void keepOffline(const Message &message)
+    {
+        if (message.qos() == 0) {
+            qDebug() << "mqtt not connected, QoS 0 message dropped on" << message.topic();
+            return;
+        }
+        if (offlineLimit <= 0)
+            return;
+        while (int(offline.size()) >= offlineLimit) {
+            qWarning() << "mqtt offline buffer full, oldest message dropped on"
+                       << offline.front().topic();
+            offline.pop_front();
+        }
+        offline.push_back(message);
+    }
+
+    void flushOfflineBuffer()
+    {
+        std::deque<Message> pending;
+        pending.swap(offline);
+        for (const Message &message : pending)
+            send(message);
+    }
+
+    void send(const Message &message)
+    {
+        if (!paho || state != STATE_CONNECTED) {
+            keepOffline(message);
+            return;
+        }
+        const QByteArray payload = message.payload();
+        auto pahoMessage = mqtt::make_message(message.topic().toStdString(), payload.constData(),
+                                              size_t(payload.size()), message.qos(),
+                                              message.retain());
+        auto *context = new Message(message);
+        try {
+            paho->publish(pahoMessage, context, publishListener);
+        } catch (const mqtt::exception &) {
+            delete context;
+            keepOffline(message);
+        }
+    }
+
+    // Completion of connect, publish and subscribe requests, on Paho's threads.
+    struct ConnectListener : public virtual mqtt::iaction_listener
+    {
+        std::shared_ptr<EventRelay> relay;
+        void on_success(const mqtt::token &token) override;
+        void on_failure(const mqtt::token &token) override;
+    };
+    struct PublishListener : public virtual mqtt::iaction_listener
+    {
+        std::shared_ptr<EventRelay> relay;
+        void on_success(const mqtt::token &token) override;
+        void on_failure(const mqtt::token &token) override;
+    };
+    struct SubscribeListener : public virtual mqtt::iaction_listener
+    {
+        std::shared_ptr<EventRelay> relay;
+        void on_success(const mqtt::token &token) override;
+        void on_failure(const mqtt::token &token) override;
+    };
+    struct UnsubscribeListener : public virtual mqtt::iaction_listener
+    {
+        std::shared_ptr<EventRelay> relay;
+        void on_success(const mqtt::token &token) override;
+        void on_failure(const mqtt::token &token) override;
+    };
+
+    // mqtt::callback
+    void connection_lost(const std::string &) override
+    {
+        relay->post([](ClientPrivate *d) { d->onConnectionLost(); });
+    }
+    void message_arrived(mqtt::const_message_ptr message) override
+    {
+        const mqtt::binary_ref &payload = message->get_payload_ref();
+        Message received(0, QString::fromStdString(message->get_topic()),
+                         QByteArray(payload.data(), int(payload.size())),
+                         quint8(message->get_qos()), message->is_retained(),
+                         message->is_duplicate());
+        relay->post([received](ClientPrivate *d) { emit d->q->received(received); });
+    }
+
+    Client *q;
+    std::shared_ptr<EventRelay> relay;
+    std::unique_ptr<mqtt::async_client> paho;
+    std::string pahoUri;
+    std::string pahoClientId;
+    ConnectListener connectListener;
+    PublishListener publishListener;
+    SubscribeListener subscribeListener;
+    UnsubscribeListener unsubscribeListener;
+    QTimer reconnectTimer;
+    quint64 connectAttempt = 0;
+    std::atomic<ConnectionState> state{STATE_INIT};
+    bool userDisconnected = false;
+    std::deque<Message> offline;
+
+    QHostAddress host;
+    QString hostName;
+    quint16 port = 1883;
+    QString clientId;
+    QString username;
+    QByteArray password;
+    quint8 version = 4;
+    quint16 keepAlive = 60;
+    bool cleanSession = true;
+    bool autoReconnect = false;
+    int reconnectInterval = 1000;
+    QString willTopic;
+    quint8 willQos = 0;
+    bool willRetain = false;
+    QByteArray willMessage;
+    int offlineLimit = 1000;
+};
+
+template <typename Function>
+void EventRelay::post(Function &&function)
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_target)
+        return;
+    ClientPrivate *target = m_target;
+    // Posted to the Client: if it is deleted first, Qt discards the event with it.
+    QMetaObject::invokeMethod(
+        target->q, [target, function = std::forward<Function>(function)]() { function(target); },
+        Qt::QueuedConnection);
+}
+
+void ClientPrivate::ConnectListener::on_success(const mqtt::token &token)
+{
+    const quint64 current = quint64(quintptr(token.get_user_context()));
+    if (relay)
+        relay->post([current](ClientPrivate *d) { d->onConnected(current); });
+}
+
+void ClientPrivate::ConnectListener::on_failure(const mqtt::token &token)
+{
+    const quint64 current = quint64(quintptr(token.get_user_context()));
+    const int code = token.get_return_code();
+    if (relay)
+        relay->post([current, code](ClientPrivate *d) { d->onConnectFailed(current, code); });
+}
+
+void ClientPrivate::PublishListener::on_success(const mqtt::token &token)
+{
+    std::unique_ptr<Message> message(static_cast<Message *>(token.get_user_context()));
+    if (!message || !relay)
+        return;
+    const Message sent = *message;
+    relay->post([sent](ClientPrivate *d) { emit d->q->published(sent, sent.id()); });
+}
+
+void ClientPrivate::PublishListener::on_failure(const mqtt::token &token)
+{
+    std::unique_ptr<Message> message(static_cast<Message *>(token.get_user_context()));
+    if (!message || !relay)
+        return;
+    // A QoS 1/2 message that could not be delivered goes back into the offline buffer and is
+    // sent again after the next connection.
+    const Message failed = *message;
+    relay->post([failed](ClientPrivate *d) {
+        if (d->state == STATE_CONNECTED)
+            d->send(failed);
+        else
+            d->keepOffline(failed);
+    });
+}
+
+void ClientPrivate::SubscribeListener::on_success(const mqtt::token &token)
+{
+    std::unique_ptr<QString> topic(static_cast<QString *>(token.get_user_context()));
+    if (!topic || !relay)
+        return;
+    quint8 granted = 0;
+    try {
+        const auto codes = token.get_subscribe_response().get_reason_codes();
+        if (!codes.empty())
+            granted = quint8(codes.front());
+    } catch (const mqtt::exception &) {
+    }
+    const QString subscribedTopic = *topic;
+    relay->post([subscribedTopic, granted](ClientPrivate *d) {
+        emit d->q->subscribed(subscribedTopic, granted);
+    });
+}
+
+void ClientPrivate::SubscribeListener::on_failure(const mqtt::token &token)
+{
+    std::unique_ptr<QString> topic(static_cast<QString *>(token.get_user_context()));
+    if (topic)
+        qWarning() << "mqtt subscription refused:" << *topic;
+}
+
+void ClientPrivate::UnsubscribeListener::on_success(const mqtt::token &token)
+{
+    std::unique_ptr<QString> topic(static_cast<QString *>(token.get_user_context()));
+    if (!topic || !relay)
+        return;
+    const QString done = *topic;
+    relay->post([done](ClientPrivate *d) { emit d->q->unsubscribed(done); });
+}
+
+void ClientPrivate::UnsubscribeListener::on_failure(const mqtt::token &token)
+{
+    std::unique_ptr<QString> topic(static_cast<QString *>(token.get_user_context()));
+    if (topic)
+        qWarning() << "mqtt unsubscribe refused:" << *topic;
+}
+
+Client::Client(const QHostAddress &host, quint16 port, QObject *parent)
+    : QObject(parent), d(std::make_unique<ClientPrivate>(this))
+{
+    d->host = host;
+    d->port = port;
+    d->connectListener.relay = d->relay;
+    d->publishListener.relay = d->relay;
+    d->subscribeListener.relay = d->relay;
+    d->unsubscribeListener.relay = d->relay;
+}
+
+Client::~Client() = default;
+
+QHostAddress Client::host() const { return d->host; }
+void Client::setHost(const QHostAddress &host)
+{
+    d->host = host;
+    d->hostName.clear();
+}
+QString Client::hostName() const { return d->hostName; }
+void Client::setHostName(const QString &hostName) { d->hostName = hostName; }
+quint16 Client::port() const { return d->port; }
+void Client::setPort(quint16 port) { d->port = port; }
+QString Client::clientId() const { return d->clientId; }
+void Client::setClientId(const QString &clientId) { d->clientId = clientId; }
+QString Client::username() const { return d->username; }
+void Client::setUsername(const QString &username) { d->username = username; }
+QByteArray Client::password() const { return d->password; }
+void Client::setPassword(const QByteArray &password) { d->password = password; }
+quint8 Client::version() const { return d->version; }
+void Client::setVersion(quint8 version) { d->version = version; }
+quint16 Client::keepAlive() const { return d->keepAlive; }
+void Client::setKeepAlive(quint16 seconds) { d->keepAlive = seconds; }
+bool Client::cleanSession() const { return d->cleanSession; }
+void Client::setCleanSession(bool cleanSession) { d->cleanSession = cleanSession; }
+bool Client::autoReconnect() const { return d->autoReconnect; }
+void Client::setAutoReconnect(bool autoReconnect) { d->autoReconnect = autoReconnect; }
+int Client::autoReconnectInterval() const { return d->reconnectInterval; }
+void Client::setAutoReconnectInterval(int milliseconds) { d->reconnectInterval = milliseconds; }
+QString Client::willTopic() const { return d->willTopic; }
+void Client::setWillTopic(const QString &topic) { d->willTopic = topic; }
+quint8 Client::willQos() const { return d->willQos; }
+void Client::setWillQos(quint8 qos) { d->willQos = qos; }
+bool Client::willRetain() const { return d->willRetain; }
+void Client::setWillRetain(bool retain) { d->willRetain = retain; }
+QByteArray Client::willMessage() const { return d->willMessage; }
+void Client::setWillMessage(const QByteArray &message) { d->willMessage = message; }
+int Client::offlineBufferLimit() const { return d->offlineLimit; }
+void Client::setOfflineBufferLimit(int messages) { d->offlineLimit = messages; }
+int Client::offlineBufferSize() const { return int(d->offline.size()); }
+ConnectionState Client::connectionState() const { return d->state; }
+bool Client::isConnectedToHost() const { return d->state == STATE_CONNECTED; }
+
+void Client::connectToHost()
+{
+    d->userDisconnected = false;
+    d->startConnect();
+}
+
+void Client::disconnectFromHost()
+{
+    d->userDisconnected = true;
+    d->reconnectTimer.stop();
+    ++d->connectAttempt; // a connect still in flight no longer counts
+    const bool wasConnected = d->state == STATE_CONNECTED;
+    d->state = STATE_DISCONNECTED;
+    if (d->paho) {
+        try {
+            d->paho->disconnect()->wait_for(std::chrono::milliseconds(1000));
+        } catch (const mqtt::exception &) {
+        }
+    }
+    if (wasConnected)
+        emit disconnected();
+}
+
+void Client::subscribe(const QString &topic, quint8 qos)
+{
+    if (!d->paho || d->state != STATE_CONNECTED) {
+        qDebug() << "mqtt not connected, subscription to" << topic << "left for the next connection";
+        return;
+    }
+    auto *context = new QString(topic);
+    try {
+        d->paho->subscribe(topic.toStdString(), qos, context, d->subscribeListener);
+    } catch (const mqtt::exception &exception) {
+        delete context;
+        qWarning() << "mqtt subscribe to" << topic << "failed:" << exception.what();
+    }
+}
+
+void Client::unsubscribe(const QString &topic)
+{
+    if (!d->paho || d->state != STATE_CONNECTED)
+        return;
+    auto *context = new QString(topic);
+    try {
+        d->paho->unsubscribe(topic.toStdString(), context, d->unsubscribeListener);
+    } catch (const mqtt::exception &exception) {
+        delete context;
+        qWarning() << "mqtt unsubscribe from" << topic << "failed:" << exception.what();
+    }
+}
+
+quint16 Client::publish(const Message &message)
+{
+    d->send(message);
+    return message.id();
+}
+
+} // namespace QMQTT

@@ -32,7 +32,7 @@ struct BusObserver::Private : public virtual mqtt::callback
     {
         ObservedMessage observed;
         observed.topic = QString::fromStdString(message->get_topic());
-        const std::string &payload = message->get_payload_ref();
+        const mqtt::binary_ref &payload = message->get_payload_ref();
         observed.payload = QByteArray(payload.data(), int(payload.size()));
         observed.qos = message->get_qos();
         observed.retained = message->is_retained();
