@@ -1,0 +1,64 @@
+#include "mqttsendthread.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+void Pv_Api::mqttThreadSub()
+{
+    if (!isConnectedToHost())
+        return;
+    subscribe(QStringLiteral("Local"), 1);
+}
+
+void Pv_Api::mqttThreadPub(const QString &type, const QString &pubMsg)
+{
+    publish(QMQTT::Message(22222, type, pubMsg.toUtf8(), 1, false, false));
+}
+
+MqttSendThread::MqttSendThread(QObject *parent) : MqttThreadBase(parent) {}
+
+void MqttSendThread::run()
+{
+    qDebug() << "开始";
+    mqttMode();
+    exec();
+
+    // Only reached when the thread is stopped (tests).
+    delete m_client;
+    m_client = nullptr;
+}
+
+void MqttSendThread::mqttMode()
+{
+    registerBusMetaTypes();
+    currentMqttPara.hostAddr = m_platformHost;
+    currentMqttPara.port = platformPort;
+    currentMqttPara.topic = QStringLiteral("Local");
+
+    auto *client = new Pv_Api(currentMqttPara.topic);
+    m_client = client;
+    wireClient(client, true);
+    connect(client, &QMQTT::Client::connected, client, &Pv_Api::mqttThreadSub);
+    connect(client, &QMQTT::Client::received, this, &MqttSendThread::onReceived);
+    configureClient(client);
+    client->setOfflineBufferLimit(offlineReportLimit);
+    client->connectToHost();
+}
+
+void MqttSendThread::onReceived(const QMQTT::Message &message)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(message.payload(), &parseError);
+    if (!document.isObject())
+        qDebug() << "JSON parse error:"
+                 << (parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("not an object"));
+}
+
+void MqttSendThread::AlarmMessageSlots(const QString &alarm, const QString &top)
+{
+    const QString topic = top + QLatin1String("/Alarm_V2");
+    qDebug() << "alarm report on" << topic << alarm;
+    onRegDevice(topic, alarm);
+}
