@@ -63,14 +63,16 @@ class ClientPrivate : public virtual mqtt::callback
 public:
     explicit ClientPrivate(Client *client) : q(client), relay(std::make_shared<EventRelay>(this))
     {
-        reconnectTimer.setSingleShot(true);
-        QObject::connect(&reconnectTimer, &QTimer::timeout, q, [this] { startConnect(); });
+        // A child of the client, so that it follows the client into its thread.
+        reconnectTimer = new QTimer(q);
+        reconnectTimer->setSingleShot(true);
+        QObject::connect(reconnectTimer, &QTimer::timeout, q, [this] { startConnect(); });
     }
 
     ~ClientPrivate() override
     {
         relay->detach();
-        reconnectTimer.stop();
+        reconnectTimer->stop();
         if (paho) {
             try {
                 if (paho->is_connected())
@@ -168,7 +170,7 @@ public:
     void scheduleReconnect()
     {
         if (autoReconnect && !userDisconnected)
-            reconnectTimer.start(reconnectInterval);
+            reconnectTimer->start(reconnectInterval);
     }
 
     void keepOffline(const Message &message)
@@ -264,7 +266,7 @@ public:
     PublishListener publishListener;
     SubscribeListener subscribeListener;
     UnsubscribeListener unsubscribeListener;
-    QTimer reconnectTimer;
+    QTimer *reconnectTimer = nullptr;
     quint64 connectAttempt = 0;
     std::atomic<ConnectionState> state{STATE_INIT};
     bool userDisconnected = false;
@@ -444,7 +446,7 @@ void Client::connectToHost()
 void Client::disconnectFromHost()
 {
     d->userDisconnected = true;
-    d->reconnectTimer.stop();
+    d->reconnectTimer->stop();
     ++d->connectAttempt; // a connect still in flight no longer counts
     const bool wasConnected = d->state == STATE_CONNECTED;
     d->state = STATE_DISCONNECTED;
