@@ -1,0 +1,176 @@
+#include "updatemsg.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QVariant>
+
+namespace {
+
+QJsonObject versionObject(const UpdateMsg &record, qint64 timestamp)
+{
+    return QJsonObject{{QStringLiteral("built"), record.built},
+                       {QStringLiteral("duid"), record.duid},
+                       {QStringLiteral("type"), record.type},
+                       {QStringLiteral("ver"), record.ver},
+                       {QStringLiteral("timestamp"), double(timestamp)}};
+}
+
+QJsonObject parseObject(const QByteArray &text, bool *ok)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    *ok = error.error == QJsonParseError::NoError && document.isObject();
+    return *ok ? document.object() : QJsonObject();
+}
+
+// Numbers may come as JSON numbers or as decimal texts.
+qint64 integerOf(const QJsonValue &value, qint64 fallback, bool *ok = nullptr)
+{
+    bool converted = false;
+    qint64 result = fallback;
+    if (value.isDouble()) {
+        result = qint64(value.toDouble());
+        converted = true;
+    } else if (value.isString()) {
+        result = value.toString().trimmed().toLongLong(&converted);
+        if (!converted)
+            result = fallback;
+    }
+    if (ok)
+        *ok = converted;
+    return result;
+}
+
+void applyVersionMembers(const QJsonObject &data, UpdateMsg &record)
+{
+    record.force = data.value(QLatin1String("force")).toBool();
+    record.built = data.value(QLatin1String("built")).toString();
+    record.duid = data.value(QLatin1String("duid")).toString();
+    record.type = int(integerOf(data.value(QLatin1String("type")), 0));
+    record.ver = data.value(QLatin1String("ver")).toString();
+    record.newest = data.value(QLatin1String("newest")).toBool();
+}
+
+} // namespace
+
+UpdateMsg UpdateMsg::forService(const QString &serviceBase)
+{
+    QString base = serviceBase;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    UpdateMsg record;
+    record.logUrl = base + QStringLiteral("/api/deviceVer/addUpdateVerLog");
+    record.hisUrl = base + QStringLiteral("/api/deviceVer/getHisUpdateVer");
+    record.url = base + QStringLiteral("/api/deviceVer/getUpdateVer");
+    return record;
+}
+
+namespace UpdateRecord {
+
+QByteArray queryBody(const UpdateMsg &record, qint64 now)
+{
+    return QJsonDocument(versionObject(record, now)).toJson(QJsonDocument::Indented);
+}
+
+QByteArray orderBody(const UpdateMsg &record, qint64 now)
+{
+    QJsonObject body = versionObject(record, now);
+    body.insert(QStringLiteral("force"), true);
+    body.insert(QStringLiteral("single"), true);
+    return QJsonDocument(body).toJson(QJsonDocument::Indented);
+}
+
+QByteArray installedRecord(const UpdateMsg &record)
+{
+    QJsonObject body = versionObject(record, record.timestamp);
+    body.insert(QStringLiteral("force"), record.force);
+    body.insert(QStringLiteral("category"), record.category);
+    return QJsonDocument(body).toJson(QJsonDocument::Indented);
+}
+
+bool readInstalled(const QString &path, UpdateMsg &record, QJsonObject *readObject)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool ok = false;
+    const QJsonObject object = parseObject(file.readAll(), &ok);
+    if (!ok)
+        return true;
+    record.built = object.value(QLatin1String("built")).toString();
+    record.duid = object.value(QLatin1String("duid")).toString();
+    record.type = int(integerOf(object.value(QLatin1String("type")), 0));
+    record.ver = object.value(QLatin1String("ver")).toString();
+    record.timestamp = integerOf(object.value(QLatin1String("timestamp")), 0);
+    record.force = object.value(QLatin1String("force")).toBool();
+    record.category = int(integerOf(object.value(QLatin1String("category")), 0));
+    if (readObject)
+        *readObject = object;
+    return true;
+}
+
+bool writeInstalled(const QString &path, const UpdateMsg &record)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    // The indented form already ends with a line end.
+    file.write(installedRecord(record));
+    return file.commit();
+}
+
+bool applyServiceReply(const QByteArray &reply, UpdateMsg &fresh)
+{
+    bool ok = false;
+    const QJsonObject object = parseObject(reply, &ok);
+    if (!ok || integerOf(object.value(QLatin1String("code")), 0) != 200)
+        return false;
+    const QJsonObject data = object.value(QLatin1String("data")).toObject();
+    fresh.url = data.value(QLatin1String("url")).toString();
+    if (fresh.url.isEmpty())
+        return false;
+    applyVersionMembers(data, fresh);
+    fresh.timestamp = integerOf(object.value(QLatin1String("timestamp")), 0);
+    return true;
+}
+
+void applyOrder(const QString &payload, UpdateMsg &fresh)
+{
+    bool ok = false;
+    const QJsonObject object = parseObject(payload.toUtf8(), &ok);
+    if (!ok)
+        return;
+    const QJsonObject data = object.value(QLatin1String("data")).toObject();
+    applyVersionMembers(data, fresh);
+    fresh.url = data.value(QLatin1String("url")).toString();
+}
+
+int packetLossFromReport(const QString &payload)
+{
+    bool ok = false;
+    const QJsonObject object = parseObject(payload.toUtf8(), &ok);
+    if (!ok)
+        return 100;
+    const QJsonValue lost =
+        object.value(QLatin1String("gsm")).toObject().value(QLatin1String("lost"));
+    bool converted = false;
+    const qint64 value = integerOf(lost, 100, &converted);
+    return converted ? int(qBound<qint64>(0, value, 100)) : 100;
+}
+
+QString packageNameFromUrl(const QString &url)
+{
+    static const QRegularExpression plainArchive(QStringLiteral("^[A-Za-z0-9._-]+\\.zip$"));
+    const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    return plainArchive.match(name).hasMatch() ? name : QStringLiteral("update.zip");
+}
+
+QString packageBaseName(const QString &packageName)
+{
+    QString base = packageName;
+    return base.remove(QStringLiteral(".zip"));
+}
+
+} // namespace UpdateRecord
