@@ -12,6 +12,10 @@ class MydrewImage : public QObject
 public:
     explicit MydrewImage(QObject *parent = nullptr);
 
+    // Frame sides a format message may announce; anything else keeps the current size.
+    static constexpr int minimumSide = 1;
+    static constexpr int maximumSide = 4096;
+
 signals:
     void drewImageSignal(QImage image);
 

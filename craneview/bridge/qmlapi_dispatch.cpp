@@ -1,0 +1,218 @@
+#include "qmlapi.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// The message dispatcher: every report that has no parser of its own is parsed here and
+// handed, by its "upload" or "command" value, to the parser of its theme.
+
+namespace {
+// Bus texts are UTF-8; a NUL byte ends the text.
+QByteArray busBytes(const QString &msg)
+{
+    QByteArray bytes = msg.toUtf8();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return bytes;
+}
+} // namespace
+
+void QmlApi::stringToJson(QString &msg)
+{
+    stringToJson(msg, MessageSource::Other);
+}
+
+void QmlApi::stringToJson(QString &msg, MessageSource source)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(busBytes(msg), &error);
+    if (document.isNull() || error.error != QJsonParseError::NoError) {
+        qDebug() << " json msg error:" << msg;
+        return;
+    }
+
+    const QJsonObject object = document.object();
+    currentTowerData.upload = object.value(QLatin1String("upload")).toString();
+    const QString &upload = currentTowerData.upload;
+    auto payload = [&object](const char *key) { return object.value(QLatin1String(key)); };
+
+    if (upload == QLatin1String("status")) {
+        QJsonValue value = payload("status");
+        cmdParseStatus(value, source);
+        sensorStatusChanged();
+    } else if (upload == QLatin1String("Workset")) {
+        QJsonValue value = payload("workset");
+        cmdParseConfigWorkset(value);
+    } else if (upload == QLatin1String("Screen")) {
+        QJsonValue value = payload("screen");
+        cmdParseConfigScreen(value);
+    } else if (upload == QLatin1String("Calibration")) {
+        QJsonValue value = payload("calibration");
+        cmdParseCalibration(value);
+    } else if (upload == QLatin1String("TimeDelay")) {
+        QJsonValue value = payload("timedelay");
+        cmdParseTimeCalibration(value);
+    } else if (upload == QLatin1String("duid")) {
+        QJsonValue value = payload("duid");
+        cmdParseDuid(value);
+    } else if (upload == QLatin1String("Moment")) {
+        QJsonValue value = payload("moment");
+        cmdParseMoment(value);
+    } else if (upload == QLatin1String("Generic")) {
+        QJsonValue value = payload("generic");
+        cmdParseOtherGeneric(value);
+    } else if (upload == QLatin1String("Threshold")) {
+        QJsonValue value = payload("threshold");
+        cmdParseConfigAlarm(value);
+    } else if (upload == QLatin1String("VicinityStatus")) {
+        QJsonValue value = payload("neighbours");
+        cmdParseCollideStatus(value);
+    } else if (upload == QLatin1String("Qrcode")) {
+        cmParseQrcode(payload("qrcode"));
+    }
+
+    if (object.contains(QLatin1String("upload"))) {
+        currentTowerData.upload = object.value(QLatin1String("upload")).toString();
+        if (upload == QLatin1String("alarm")) {
+            QJsonValue value = payload("alarm");
+            cmdParseAlarm(value);
+        } else if (upload == QLatin1String("systeminfo")) {
+            QJsonValue value = payload("systeminfo");
+            cmdParseSysteminfo(value);
+        } else if (upload == QLatin1String("reginfo")) {
+            regInfocash.registed = true;
+            QJsonValue value = payload("reginfo");
+            cmdParseReginfo(value);
+        } else if (upload == QLatin1String("Authentication")) {
+            QJsonValue value = payload("registrations");
+            cmdParseCurrentPerson(value);
+        } else if (upload == QLatin1String("duid")) {
+            QJsonValue value = payload("duid");
+            cmdParseDuid(value);
+        }
+        return;
+    }
+
+    if (object.contains(QLatin1String("command"))) {
+        currentTowerData.command = object.value(QLatin1String("command")).toString();
+        const QString &command = currentTowerData.command;
+        if (command == QLatin1String("AuthReport")) {
+            QJsonValue value = payload("registrations");
+            cmdParsePersonList(value);
+        } else if (command == QLatin1String("AuthRegistrable")) {
+            QJsonValue value = payload("registrations");
+            cmdParsePersonPicture(value);
+        } else if (command == QLatin1String("CfgCamera")) {
+            cmdParseCameraCfg(payload("camera"));
+        } else if (command == QLatin1String("Screenshot")) {
+            getGrabFullScreen();
+        } else if (command == QLatin1String("CtlCamera")) {
+            cmdParseCameraCtl(payload("camera"));
+        }
+    }
+}
+
+// Status reports of the data-acquisition unit ("Local/NOVU/+/Status").
+void QmlApi::getTowerStatus(QString msg)
+{
+    stringToJson(msg, MessageSource::AcquisitionStatus);
+}
+
+void QmlApi::getTowerVeskStatus(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerPLCVeskStatus(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerCalibration(QString msg)
+{
+    qDebug() << "calibration data:" << msg;
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerTimeDelay(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerConfigWorkset(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerConfigScreen(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerConfigCollide(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerConfigWall(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerConfigMoment(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerConfigGeneric(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerConfigLimiter(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::devIP(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::devDuid(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerRegisterInfo(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::gettowerConfigAlarm(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getTowerQrcodeIcon(QString msg)
+{
+    stringToJson(msg);
+}
+
+void QmlApi::getGenericSlot(QString type, QString msg)
+{
+    Q_UNUSED(type)
+    stringToJson(msg);
+}
+
+void QmlApi::getToewrData(QString temp)
+{
+    stringToJson(temp);
+}
+
+void QmlApi::towerMeasureData(QString temp)
+{
+    stringToJson(temp);
+}

@@ -1,0 +1,49 @@
+#include "qmlapi.h"
+
+#include "gsmreport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+// Cellular link status: "Local/GSM" to the nine texts of the 4G card.
+
+namespace {
+qint64 timestampOf(const QJsonValue &value)
+{
+    const double number = value.toDouble(0.0);
+    if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
+        return 0;
+    return qint64(number);
+}
+} // namespace
+
+void QmlApi::gsmData(QString msg)
+{
+    QVector<QString> list;
+
+    QByteArray bytes = msg.toUtf8();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject object = document.object();
+
+    if (!document.isNull() && error.error == QJsonParseError::NoError &&
+        object.contains(QLatin1String("timestamp"))) {
+        const qint64 timestamp = timestampOf(object.value(QLatin1String("timestamp")));
+        currentTowerData.timestamp = timestamp;
+        if (gsmGate.passes(timestamp) &&
+            object.value(QLatin1String("upload")).toString() == QLatin1String("gsm")) {
+            gsmGate.commit(timestamp);
+            const QJsonObject gsm = object.value(QLatin1String("gsm")).toObject();
+            list = GsmReport::fields(gsm);
+            if (gsm.value(QLatin1String("QCCID")).isString())
+                currentTowerData.cmCard = list.constLast();
+        }
+    }
+
+    setgsmData(list);
+}
