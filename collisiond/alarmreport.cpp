@@ -1,0 +1,18 @@
+#include "alarmreport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QString collisionAlarmReport(const QString &alarm, int level, bool triggered, qint64 timestamp)
+{
+    const QJsonObject element{{QStringLiteral("detail"), alarm},
+                              {QStringLiteral("kind"), QStringLiteral("threshold")},
+                              {QStringLiteral("level"), level},
+                              {QStringLiteral("triggered"), triggered}};
+    const QJsonObject report{{QStringLiteral("alarm"), QJsonArray{element}},
+                             {QStringLiteral("timestamp"), double(timestamp)},
+                             {QStringLiteral("upload"), QStringLiteral("alarm")},
+                             {QStringLiteral("version"), QStringLiteral("0.1.0")}};
+    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
+}

@@ -1,0 +1,57 @@
+#include "daemonstartup.h"
+
+#include "jcjj.h"
+#include "localdata.h"
+#include "mymqtt.h"
+
+#include <QDebug>
+
+int intervalFromEnvironment(const char *name, int defaultMs)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    if (!qEnvironmentVariableIsSet(name))
+        return defaultMs;
+    if (!ok || value <= 0) {
+        qWarning() << name << "is not a positive number of milliseconds; using" << defaultMs;
+        return defaultMs;
+    }
+    return value;
+}
+
+DaemonWorkers startDaemonWorkers()
+{
+    DaemonWorkers workers;
+    workers.platformLink = new MqttThread;
+    workers.localLink = new LocalData;
+    workers.collisionEngine =
+        new JCJJ(intervalFromEnvironment("CRANE_COLLISION_TICK_MS", 1000));
+
+    MqttThread *platform = workers.platformLink;
+    LocalData *local = workers.localLink;
+    JCJJ *engine = workers.collisionEngine;
+
+    QObject::connect(local, &LocalData::TopSignals, platform, &MqttThread::TopSlots);
+    QObject::connect(platform, &MqttThread::CollideSignal, engine, &JCJJ::CollideSlots);
+    QObject::connect(local, &LocalData::Localdatasignals, engine, &JCJJ::mylocal);
+    QObject::connect(engine, &JCJJ::CollideMessageSignals, local, &LocalData::AlarmSlots);
+    QObject::connect(engine, &JCJJ::VicinityAttributeSignals, local,
+                     &LocalData::VicinityAttributeSlots);
+    QObject::connect(engine, &JCJJ::VicinitytoVSignals, platform,
+                     &MqttThread::VicinityAttributeSlots);
+    QObject::connect(engine, qOverload<QString, QString>(&JCJJ::VicinityAttitudeSignals),
+                     platform, &MqttThread::VicinityAttitudeSlots);
+    QObject::connect(engine, qOverload<QString, QString>(&JCJJ::VicinityStatusSignals),
+                     platform, &MqttThread::VicinityStatusSlots);
+    QObject::connect(engine, qOverload<QString>(&JCJJ::VicinityAttitudeSignals), local,
+                     &LocalData::VicinityAttitudeSlots);
+    QObject::connect(engine, qOverload<QString>(&JCJJ::VicinityStatusSignals), local,
+                     &LocalData::VicinityStatusSlots);
+
+    engine->ConfigureStaticRead();
+
+    platform->start();
+    engine->start();
+    local->start();
+    return workers;
+}

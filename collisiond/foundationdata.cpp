@@ -1,0 +1,15 @@
+#include "foundationdata.h"
+
+#include <cmath>
+
+bool hasFiniteNumbers(const FoundationData &record)
+{
+    for (float value : {record.location_X, record.location_Y, record.craneheight,
+                        record.foundation, record.armlen, record.reararm, record.height,
+                        record.travel, record.rotation, record.offset, record.safelen,
+                        record.armwidth}) {
+        if (!std::isfinite(value))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "distancecalculation.h"
+#include "foundationdata.h"
+
+#include <QList>
+#include <QMutex>
+#include <QPointF>
+#include <QString>
+#include <QThread>
+#include <QVector3D>
+
+// The collision engine. It keeps the neighbour list, places each neighbour on a plan frame
+// centred on the own crane and, whenever a neighbour's record arrives, refreshes it,
+// publishes the vicinity reports that changed and runs the slewing check (jib against jib in
+// plan) and the structure check (four parts against four parts in 3D) for that pair.
+//
+// The object lives in the main thread, where its slots run; its own thread only ages the
+// neighbour list once per tick. The list is shared by the two and guarded by one mutex.
+class JCJJ : public QThread, public QDrawingPaperView
+{
+    Q_OBJECT
+public:
+    static constexpr int slewingAlarmLevel = 15;
+    static constexpr int structureAlarmLevel = 25;
+    // A neighbour whose age counter is above this is reported "offline".
+    static constexpr int onlineAgeLimit = 9;
+    static constexpr float positioningArmLength = 999.0f;
+
+    explicit JCJJ(int ageingIntervalMs = 1000, QObject *parent = nullptr);
+
+    // Appends the records of "jcjj.txt" to the neighbour list; false when the file is
+    // missing or unusable (logged).
+    bool ConfigureStaticRead();
+    // Writes the neighbour list to "jcjj.txt" (temporary file, then rename).
+    bool ConfigureStaticWrit();
+
+    // One tick of the ageing timer.
+    void ageNeighbours();
+    QList<tBasis> neighbours() const;
+    FoundationData ownRecord() const { return MParameter; }
+
+    // Geometry (angles in degrees).
+    static float McalculateDegree(float a, float b);
+    static float HcalculateDegree(float a, float b);
+    static QPointF calculateEndpoint(const QPointF &p, float length, float angle);
+    static QPointF Local_basis(float length, float angle);
+    // Heading of a crane in the collision frame; `neighbour` 0 is the own crane.
+    static float heading(const FoundationData &f, int neighbour);
+    static void rotationT3D(const FoundationData &f, float length, float z, QVector3D *begin,
+                            QVector3D *end, int neighbour);
+    static QList<Line_3D> Lineto3D(const FoundationData &f, int neighbour);
+
+    // The three vicinity reports (fixed timestamp, indented JSON).
+    static QString VicinitytoV(const FoundationData &own, const QList<tBasis> &list);
+    static QString VicinityAttribute(const FoundationData &own, const QList<tBasis> &list);
+    static QString VicinityAttitude(const FoundationData &own, const QList<tBasis> &list);
+    static QString VicinityStatus(const QList<tBasis> &list);
+
+public slots:
+    // The own crane, on every live-data message of the local bus.
+    void mylocal(FoundationData data);
+    // One neighbour heard on the platform broker, with its fresh pose.
+    void CollideSlots(FoundationData foundata);
+
+signals:
+    void CollideMessageSignals(QString alarm, int level, QString top, bool triggered);
+    void VicinityAttributeSignals(QString tring);
+    void VicinitytoVSignals(QString top, QString tring);
+    void VicinityAttitudeSignals(QString tring);
+    void VicinityAttitudeSignals(QString top, QString tring);
+    void VicinityStatusSignals(QString tring);
+    void VicinityStatusSignals(QString top, QString tring);
+
+protected:
+    void run() override;
+
+private:
+    void positionNeighbour(const FoundationData &incoming);
+    void publishReports(const QString &prefix);
+    void slewingCheck(tBasis &record, const FoundationData &incoming, const QString &ownName);
+    void structureCheck(tBasis &record, const FoundationData &incoming, const QString &ownName);
+    bool writeNeighbourFile() const;
+
+    const int m_ageingIntervalMs;
+    mutable QMutex m_mutex; // guards basis
+    QList<tBasis> basis;
+    FoundationData MParameter;
+    QString m_lastAttitude;
+    QString m_lastAttribute;
+    QString m_lastStatus;
+};

@@ -1,0 +1,86 @@
+// Angle arithmetic, plan end points and the 3D parts of a crane in the collision frame of a
+// pair: the own mast at the origin, the neighbour's at (location_X, 0), z up from the ground.
+#include "jcjj.h"
+
+#include <cmath>
+
+namespace {
+
+QPointF basePoint(const FoundationData &f, int neighbour)
+{
+    // The neighbour's parts all start from its exact mast position, so they stay straight.
+    return neighbour == 0 ? QPointF(0, 0) : QPointF(f.location_X, 0);
+}
+
+QVector3D at(const QPointF &p, float z)
+{
+    return QVector3D(float(p.x()), float(p.y()), z);
+}
+
+} // namespace
+
+float JCJJ::McalculateDegree(float a, float b)
+{
+    const float difference = b - a;
+    float result = float(std::fmod(double(difference), 360.0));
+    if (result < 0)
+        result += 360.0f;
+    if (result >= 360.0f) // a tiny negative remainder rounds up to 360 in single precision
+        result = 0.0f;
+    return result;
+}
+
+float JCJJ::HcalculateDegree(float a, float b)
+{
+    float turned = b - 180.0f;
+    if (turned < 0)
+        turned += 360.0f;
+    return McalculateDegree(a, turned);
+}
+
+QPointF JCJJ::calculateEndpoint(const QPointF &p, float length, float angle)
+{
+    const float radians = angle * 0.017453292f;
+    return QPointF(p.x() + double(length) * std::cos(double(radians)),
+                   p.y() + double(length) * std::sin(double(radians)));
+}
+
+QPointF JCJJ::Local_basis(float length, float angle)
+{
+    return calculateEndpoint(QPointF(0, 0), length, angle);
+}
+
+float JCJJ::heading(const FoundationData &f, int neighbour)
+{
+    return neighbour == 0 ? McalculateDegree(f.rotation, f.offset)
+                          : HcalculateDegree(f.rotation, f.offset);
+}
+
+void JCJJ::rotationT3D(const FoundationData &f, float length, float z, QVector3D *begin,
+                       QVector3D *end, int neighbour)
+{
+    const QPointF base = basePoint(f, neighbour);
+    *begin = at(base, z);
+    *end = at(calculateEndpoint(base, length, heading(f, neighbour)), z);
+}
+
+QList<Line_3D> JCJJ::Lineto3D(const FoundationData &f, int neighbour)
+{
+    const float jibHeight = f.craneheight + f.foundation;
+    const float theta = heading(f, neighbour);
+    const QPointF base = basePoint(f, neighbour);
+    const QPointF trolley = calculateEndpoint(base, f.travel, theta);
+    // "bottom": the reading is the hook's height above ground; otherwise it is measured down
+    // from the jib.
+    const float hookHeight =
+        f.heightzero == QLatin1String("bottom") ? f.height : jibHeight - f.height;
+
+    return {
+        {QStringLiteral("大臂"), at(base, jibHeight),
+         at(calculateEndpoint(base, f.armlen, theta), jibHeight)},
+        {QStringLiteral("塔身"), at(base, 0), at(base, jibHeight)},
+        {QStringLiteral("吊绳"), at(trolley, jibHeight), at(trolley, hookHeight)},
+        {QStringLiteral("后臂"), at(base, jibHeight),
+         at(calculateEndpoint(base, f.reararm, theta + 180.0f), jibHeight)},
+    };
+}

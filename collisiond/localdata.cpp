@@ -1,0 +1,228 @@
+#include "localdata.h"
+
+#include "alarmreport.h"
+#include "cranemessages.h"
+#include "statefiles.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString localHost = QStringLiteral("127.0.0.1");
+constexpr int localPort = 1883;
+const QString localFilter = QStringLiteral("Local/#");
+const QString alarmTopic = QStringLiteral("Local/Alarm");
+const QString attributeTopic = QStringLiteral("Local/Vicinity/Attribute/TEXT");
+const QString attitudeTopic = QStringLiteral("Local/Vicinity/Attitude/TEXT");
+const QString statusTopic = QStringLiteral("Local/Vicinity/Status/TEXT");
+
+enum class LocalTopic { LiveData, Workset, Identity, AlarmSlots, Collide, DeviceId, Other };
+
+// The first word found decides, in this order.
+LocalTopic classify(const QString &topic)
+{
+    if (topic.contains(QLatin1String("Data")))
+        return LocalTopic::LiveData;
+    if (topic.contains(QLatin1String("Workset")))
+        return LocalTopic::Workset;
+    if (topic.contains(QLatin1String("IdentityInfo")))
+        return LocalTopic::Identity;
+    if (topic.contains(QLatin1String("Alarmlots")))
+        return LocalTopic::AlarmSlots;
+    if (topic.contains(QLatin1String("collide")))
+        return LocalTopic::Collide;
+    if (topic.contains(QLatin1String("Local/DUID")))
+        return LocalTopic::DeviceId;
+    return LocalTopic::Other;
+}
+
+// Radio texts carry hundredths as a whole number: 12.5 -> "1250".
+QString radioValue(float value)
+{
+    return QString::number(double(value * 100.0f), 'f', 0);
+}
+
+void logTopic(const QMQTT::Message &message)
+{
+    qDebug() << "主题" << message.qos() << message.topic();
+    StateFiles::echo(QString(), message.payload());
+}
+
+} // namespace
+
+void LocalClient::mqttThreadSub()
+{
+    if (isConnectedToHost())
+        subscribe(localFilter, 1);
+}
+
+void LocalClient::mqttThreadPub(const QString &type, const QString &pubMsg)
+{
+    const bool retain = type == statusTopic || type == attributeTopic;
+    if (retain)
+        qDebug() << "持久消息" << type;
+    publish(QMQTT::Message(1883, type, pubMsg.toUtf8(), 0, retain, false));
+}
+
+LocalData::LocalData(QObject *parent) : MqttThreadBase(parent) {}
+
+void LocalData::run()
+{
+    ConfigureStaticRead();
+    qDebug() << "MqttTop" << founData.MqttTop << founData.top;
+    mqttMode();
+    exec();
+}
+
+void LocalData::mqttMode()
+{
+    registerBusMetaTypes();
+    currentMqttPara.hostAddr = localHost;
+    currentMqttPara.port = localPort;
+    currentMqttPara.topic = localFilter;
+    auto *client = new LocalClient(currentMqttPara.topic);
+    m_client = client;
+    configureClient(client);
+    wireClient(client, true);
+    connect(client, &QMQTT::Client::connected, client, &LocalClient::mqttThreadSub);
+    connect(client, &QMQTT::Client::received, this, &LocalData::onReceived);
+    client->connectToHost();
+}
+
+bool LocalData::ConfigureStaticRead()
+{
+    const std::optional<QByteArray> text = StateFiles::read(StateFiles::localDataFile);
+    if (!text)
+        return false;
+    StateFiles::echo(QStringLiteral("localdata.txt配置文件"), *text);
+    const std::optional<QJsonObject> object =
+        StateFiles::parseObject(StateFiles::localDataFile, *text);
+    if (!object)
+        return false;
+    StateFiles::localDataFromJson(*object, founData);
+    return true;
+}
+
+bool LocalData::ConfigureStaticWrit()
+{
+    const QByteArray text =
+        QJsonDocument(StateFiles::localDataToJson(founData)).toJson(QJsonDocument::Compact);
+    if (!StateFiles::write(StateFiles::localDataFile, text))
+        return false;
+    StateFiles::echo(QStringLiteral("localdata.txt配置文件写入"), text);
+    return true;
+}
+
+void LocalData::onReceived(const QMQTT::Message &message)
+{
+    const LocalTopic kind = classify(message.topic());
+    // Everything else on "Local/#" (camera frames among it) is not ours to parse.
+    if (kind == LocalTopic::Other || kind == LocalTopic::Collide)
+        return;
+
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(message.payload(), &error);
+    if (!document.isObject()) {
+        qWarning() << "message on" << message.topic()
+                   << "is not a JSON object, dropped:" << error.errorString();
+        return;
+    }
+    const QJsonObject object = document.object();
+
+    switch (kind) {
+    case LocalTopic::LiveData:
+        onLiveData(object);
+        break;
+    case LocalTopic::Workset:
+        onWorkset(message, object);
+        break;
+    case LocalTopic::Identity:
+        onIdentity(message, object);
+        break;
+    case LocalTopic::AlarmSlots:
+        logTopic(message);
+        break;
+    case LocalTopic::DeviceId:
+        onDeviceId(object);
+        break;
+    case LocalTopic::Collide:
+    case LocalTopic::Other:
+        break;
+    }
+}
+
+void LocalData::onLiveData(const QJsonObject &message)
+{
+    backdata(message, &founData.rotation, &founData.travel, &founData.height);
+    emit Localdatasignals(founData);
+    emit Radiosignals(QStringLiteral("rotation") + radioValue(founData.rotation));
+    emit Radiosignals(QStringLiteral("travel") + radioValue(founData.travel));
+    emit Radiosignals(QStringLiteral("height") + radioValue(founData.height));
+}
+
+void LocalData::onWorkset(const QMQTT::Message &message, const QJsonObject &object)
+{
+    logTopic(message);
+    if (Worksetdata(object, &founData))
+        emit Radiosignals(QStringLiteral("name") + founData.name);
+    ConfigureStaticWrit();
+}
+
+void LocalData::onIdentity(const QMQTT::Message &message, const QJsonObject &object)
+{
+    logTopic(message);
+    if (!parseJsonObject(object, founData))
+        return;
+    ConfigureStaticWrit();
+    announcePlatformIdentity();
+}
+
+void LocalData::onDeviceId(const QJsonObject &object)
+{
+    const QJsonValue value =
+        object.value(QLatin1String("duid")).toObject().value(QLatin1String("value"));
+    if (!value.isString())
+        return;
+    const QString device = value.toString();
+    if (!isUsableTopicLevel(device)) {
+        qWarning() << "device id" << device
+                   << "refused: empty or holds '/', '+' or '#'; device id unchanged";
+        return;
+    }
+    founData.top = device;
+    ConfigureStaticWrit();
+    announcePlatformIdentity();
+}
+
+void LocalData::announcePlatformIdentity()
+{
+    // Retained identity and device-id messages arrive in no fixed order: join as soon as
+    // both are known.
+    if (!founData.top.isEmpty() && !founData.MqttTop.isEmpty())
+        emit TopSignals(founData.MqttTop, founData.top);
+}
+
+void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered)
+{
+    Q_UNUSED(top) // the alarm always goes to the own crane's screen
+    onRegDevice(alarmTopic,
+                collisionAlarmReport(alarm, level, triggered, QDateTime::currentMSecsSinceEpoch()));
+}
+
+void LocalData::VicinityAttributeSlots(QString string)
+{
+    onRegDevice(attributeTopic, string);
+}
+
+void LocalData::VicinityAttitudeSlots(QString string)
+{
+    onRegDevice(attitudeTopic, string);
+}
+
+void LocalData::VicinityStatusSlots(QString string)
+{
+    onRegDevice(statusTopic, string);
+}

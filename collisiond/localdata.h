@@ -1,0 +1,63 @@
+#pragma once
+
+#include "foundationdata.h"
+
+#include <busframe.h>
+
+// Client of the local-bus link: subscribes "Local/#" on every connection and publishes with
+// its own settings (the two vicinity reports that late subscribers need are retained).
+class LocalClient : public MqttClientBase
+{
+    Q_OBJECT
+public:
+    using MqttClientBase::MqttClientBase;
+
+public slots:
+    void mqttThreadSub();
+    void mqttThreadPub(const QString &type, const QString &pubMsg) override;
+};
+
+// The local-bus link. Keeps the own crane record from the live data, the work set, the
+// identity and the device id, stores its fixed part in "localdata.txt", hands the record to
+// the collision engine, tells the platform link where to join, and publishes the collision
+// alarms and vicinity reports on the local bus.
+//
+// The object lives in the main thread, where its slots run; its thread runs the client.
+class LocalData : public MqttThreadBase
+{
+    Q_OBJECT
+public:
+    explicit LocalData(QObject *parent = nullptr);
+
+    // Reads "localdata.txt" into the record; a missing or unusable file keeps the defaults.
+    bool ConfigureStaticRead();
+    bool ConfigureStaticWrit();
+
+    FoundationData ownRecord() const { return founData; }
+
+public slots:
+    void onReceived(const QMQTT::Message &message);
+    void AlarmSlots(QString alarm, int level, QString top, bool triggered);
+    void VicinityAttributeSlots(QString string);
+    void VicinityAttitudeSlots(QString string);
+    void VicinityStatusSlots(QString string);
+
+signals:
+    // Platform subscription prefix and own device id, once both are known.
+    void TopSignals(QString top, QString name);
+    void Localdatasignals(FoundationData data);
+    void Radiosignals(QString string);
+
+protected:
+    void run() override;
+    void mqttMode() override;
+
+private:
+    void onLiveData(const QJsonObject &message);
+    void onWorkset(const QMQTT::Message &message, const QJsonObject &object);
+    void onIdentity(const QMQTT::Message &message, const QJsonObject &object);
+    void onDeviceId(const QJsonObject &object);
+    void announcePlatformIdentity();
+
+    FoundationData founData;
+};

@@ -1,0 +1,474 @@
+#include "jcjj.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+const QString ownPrefix = QStringLiteral("F/7/0/CO1/DE1/PR1/VE1/OW1/0/");
+
+FoundationData ownCrane()
+{
+    FoundationData own;
+    own.top = QStringLiteral("DEV-OWN");
+    own.name = QStringLiteral("T1");
+    own.MqttDataTop = ownPrefix;
+    own.armlen = 50;
+    own.craneheight = 40;
+    own.reararm = 15;
+    own.safelen = 5;
+    own.travel = 10;
+    own.height = 5;
+    own.rotation = 0;
+    return own;
+}
+
+// A neighbour whose mast stands 80 m along +x; at rotation 0 its jib points back at the own
+// mast, 10 m above the own jib.
+FoundationData neighbourCrane(const QString &top = QStringLiteral("DEV-N1"))
+{
+    FoundationData n;
+    n.top = top;
+    n.name = QStringLiteral("T2");
+    n.armlen = 60;
+    n.craneheight = 50;
+    n.reararm = 15;
+    n.safelen = 5;
+    n.travel = 40;
+    n.height = 2;
+    n.rotation = 0;
+    return n;
+}
+
+QJsonObject neighbourEntry(const QString &top, const QString &name, double locationX)
+{
+    return {{QStringLiteral("top"), top},       {QStringLiteral("name"), name},
+            {QStringLiteral("location_X"), locationX}, {QStringLiteral("location_Y"), 0},
+            {QStringLiteral("moffset"), 0},     {QStringLiteral("hoffset"), 0},
+            {QStringLiteral("craneheight"), 50}};
+}
+
+void writeNeighbourFile(const QJsonArray &entries)
+{
+    QFile file(QStringLiteral("jcjj.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+}
+
+struct AlarmSpy
+{
+    explicit AlarmSpy(JCJJ *engine) : spy(engine, &JCJJ::CollideMessageSignals) {}
+    QList<QList<QVariant>> atLevel(int level) const
+    {
+        QList<QList<QVariant>> result;
+        for (const QList<QVariant> &call : spy) {
+            if (call.at(1).toInt() == level)
+                result.append(call);
+        }
+        return result;
+    }
+    QSignalSpy spy;
+};
+
+} // namespace
+
+class CollisionEngineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void positionsNewNeighbourWhenBothJibsAreMarked();
+    void doesNotPositionBelowMarkLength_data();
+    void doesNotPositionBelowMarkLength();
+    void raisesSlewingAlarmOnceAndWithdrawsWithSameText();
+    void slewingAlarmRaisedAtExactlyTwiceSafeDistance();
+    void raisesStructureAlarmJibAgainstRope();
+    void identicalMessagesSendReportsOnce();
+    void reportsGoToPlatformOnlyUnderCompleteOwnTopic();
+    void unknownDeviceCausesNothing();
+    void matchesNeighboursByDeviceIdNotLabel();
+    void recordWithoutDeviceIdIsDropped();
+    void valueThatIsNotFiniteKeepsLastValidState();
+    void silentNeighbourGoesOfflineAfterTenTicks();
+    void neighbourFileRoundTrip();
+    void unusableNeighbourFileStartsEmpty_data();
+    void unusableNeighbourFileStartsEmpty();
+};
+
+void CollisionEngineTest::init()
+{
+    QFile::remove(QStringLiteral("jcjj.txt"));
+}
+
+void CollisionEngineTest::positionsNewNeighbourWhenBothJibsAreMarked()
+{
+    JCJJ engine;
+    FoundationData own = ownCrane();
+    own.armlen = 999;
+    own.travel = 20;
+    own.rotation = 90;
+    engine.mylocal(own);
+
+    FoundationData incoming = neighbourCrane(QStringLiteral("DEV-N9"));
+    incoming.armlen = 999;
+    incoming.travel = 30;
+    incoming.rotation = 250;
+    incoming.offset = 7;
+    incoming.name = QStringLiteral("T9");
+
+    engine.CollideSlots(incoming);
+    QCOMPARE(engine.neighbours().size(), 1);
+    tBasis record = engine.neighbours().first();
+    QCOMPARE(record.top, QStringLiteral("DEV-N9"));
+    QCOMPARE(record.location_X, 50.0f);
+    QCOMPARE(record.hoffset, 7.0f);
+    QVERIFY(record.name.isEmpty());
+    QVERIFY(QFile::exists(QStringLiteral("jcjj.txt")));
+
+    QSignalSpy vicinity(&engine, &JCJJ::VicinityAttributeSignals);
+    engine.CollideSlots(incoming);
+    record = engine.neighbours().first();
+    QCOMPARE(record.location_X, 50.0f);
+    QCOMPARE(record.moffset, 90.0f);
+    QCOMPARE(record.hoffset, 250.0f);
+    QCOMPARE(record.name, QStringLiteral("T9"));
+    QCOMPARE(record.absolute_X, 50.0f);
+    QVERIFY(std::abs(record.absolute_Y) < 1e-3f);
+
+    QCOMPARE(vicinity.size(), 1);
+    const QJsonObject report =
+        QJsonDocument::fromJson(vicinity.first().first().toString().toUtf8()).object();
+    const QJsonObject entry = report.value("neighbours").toArray().first().toObject();
+    QCOMPARE(entry.value("x").toDouble(), 50.0);
+    QCOMPARE(entry.value("y").toDouble(), 0.0);
+    QCOMPARE(entry.value("label").toString(), QStringLiteral("T9"));
+
+    // The position survives a restart.
+    JCJJ restarted;
+    QVERIFY(restarted.ConfigureStaticRead());
+    QCOMPARE(restarted.neighbours().first().moffset, 90.0f);
+    QCOMPARE(restarted.neighbours().first().name, QStringLiteral("T9"));
+}
+
+void CollisionEngineTest::doesNotPositionBelowMarkLength_data()
+{
+    QTest::addColumn<float>("ownArm");
+    QTest::addColumn<float>("neighbourArm");
+    QTest::newRow("own below") << 998.99f << 999.0f;
+    QTest::newRow("neighbour below") << 999.0f << 998.99f;
+}
+
+void CollisionEngineTest::doesNotPositionBelowMarkLength()
+{
+    QFETCH(float, ownArm);
+    QFETCH(float, neighbourArm);
+    JCJJ engine;
+    FoundationData own = ownCrane();
+    own.armlen = ownArm;
+    engine.mylocal(own);
+    FoundationData incoming = neighbourCrane();
+    incoming.armlen = neighbourArm;
+    engine.CollideSlots(incoming);
+    QVERIFY(engine.neighbours().isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("jcjj.txt")));
+}
+
+void CollisionEngineTest::raisesSlewingAlarmOnceAndWithdrawsWithSameText()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    AlarmSpy alarms(&engine);
+
+    FoundationData incoming = neighbourCrane();
+    engine.CollideSlots(incoming); // jibs overlap in plan, 10 m apart in height
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.spy.size(), 1);
+    const QList<QVariant> raised = alarms.spy.first();
+    const QString expectedText = QStringLiteral("回转距离进人T2塔机\n回转区还有0.00米");
+    QCOMPARE(raised.at(0).toString(), expectedText);
+    QCOMPARE(raised.at(1).toInt(), 15);
+    QCOMPARE(raised.at(2).toString(), ownPrefix + QStringLiteral("DEV-OWN"));
+    QCOMPARE(raised.at(3).toBool(), true);
+
+    incoming.rotation = 90; // neighbour jib now 30 m from the own jib
+    engine.CollideSlots(incoming);
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.spy.size(), 2);
+    QCOMPARE(alarms.spy.at(1).at(0).toString(), expectedText);
+    QCOMPARE(alarms.spy.at(1).at(1).toInt(), 15);
+    QCOMPARE(alarms.spy.at(1).at(3).toBool(), false);
+}
+
+void CollisionEngineTest::slewingAlarmRaisedAtExactlyTwiceSafeDistance()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 60)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    AlarmSpy alarms(&engine);
+
+    FoundationData incoming = neighbourCrane();
+    incoming.rotation = 180; // jib points away along +x: jib ends 10 m apart
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.atLevel(15).size(), 1);
+    QVERIFY(alarms.atLevel(15).first().at(0).toString().endsWith(QStringLiteral("10.00米")));
+
+    FoundationData own = ownCrane();
+    own.safelen = 4.99f;
+    engine.mylocal(own);
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.atLevel(15).size(), 2);
+    QCOMPARE(alarms.atLevel(15).last().at(3).toBool(), false);
+}
+
+void CollisionEngineTest::raisesStructureAlarmJibAgainstRope()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    AlarmSpy alarms(&engine);
+
+    FoundationData incoming = neighbourCrane();
+    incoming.height = 20; // rope from 50 m down to 30 m, through the own jib at 40 m
+    engine.CollideSlots(incoming);
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.atLevel(25).size(), 1);
+    const QString expectedText = QStringLiteral("\n大臂到T2塔吊吊绳\n0.00米");
+    QCOMPARE(alarms.atLevel(25).first().at(0).toString(), expectedText);
+    QCOMPARE(alarms.atLevel(25).first().at(3).toBool(), true);
+
+    incoming.height = 2;
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.atLevel(25).size(), 2);
+    QCOMPARE(alarms.atLevel(25).last().at(0).toString(), expectedText);
+    QCOMPARE(alarms.atLevel(25).last().at(3).toBool(), false);
+}
+
+void CollisionEngineTest::identicalMessagesSendReportsOnce()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    QSignalSpy attitude(&engine, qOverload<QString>(&JCJJ::VicinityAttitudeSignals));
+    QSignalSpy vicinity(&engine, &JCJJ::VicinityAttributeSignals);
+    QSignalSpy status(&engine, qOverload<QString>(&JCJJ::VicinityStatusSignals));
+
+    FoundationData incoming = neighbourCrane();
+    engine.CollideSlots(incoming);
+    engine.CollideSlots(incoming);
+    QCOMPARE(attitude.size(), 1);
+    QCOMPARE(vicinity.size(), 1);
+    QCOMPARE(status.size(), 1);
+
+    incoming.rotation = 12.5f; // only the pose moves
+    engine.CollideSlots(incoming);
+    QCOMPARE(attitude.size(), 2);
+    QCOMPARE(vicinity.size(), 1);
+    QCOMPARE(status.size(), 1);
+}
+
+void CollisionEngineTest::reportsGoToPlatformOnlyUnderCompleteOwnTopic()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    QSignalSpy platformVicinity(&engine, &JCJJ::VicinitytoVSignals);
+    QSignalSpy platformStatus(&engine, qOverload<QString, QString>(&JCJJ::VicinityStatusSignals));
+
+    FoundationData anonymous = ownCrane();
+    anonymous.top.clear();
+    engine.mylocal(anonymous);
+    engine.CollideSlots(neighbourCrane());
+    QCOMPARE(platformVicinity.size(), 0);
+
+    engine.mylocal(ownCrane());
+    FoundationData incoming = neighbourCrane();
+    incoming.armlen = 61; // a changed vicinity text
+    engine.CollideSlots(incoming);
+    QCOMPARE(platformVicinity.size(), 1);
+    QCOMPARE(platformVicinity.first().at(0).toString(), ownPrefix + QStringLiteral("DEV-OWN"));
+    QCOMPARE(platformStatus.size(), 0); // status text unchanged since the first message
+}
+
+void CollisionEngineTest::unknownDeviceCausesNothing()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    QSignalSpy vicinity(&engine, &JCJJ::VicinityAttributeSignals);
+    AlarmSpy alarms(&engine);
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N")));
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N12")));
+    QCOMPARE(vicinity.size(), 0);
+    QCOMPARE(alarms.spy.size(), 0);
+}
+
+void CollisionEngineTest::matchesNeighboursByDeviceIdNotLabel()
+{
+    // Two cranes with the same label, and one with none.
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80), neighbourEntry("DEV-N2", "T2", 200),
+                        neighbourEntry("DEV-N3", "", 300)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    AlarmSpy alarms(&engine);
+
+    FoundationData second = neighbourCrane(QStringLiteral("DEV-N2"));
+    second.rotation = 33;
+    engine.CollideSlots(second);
+    const QList<tBasis> list = engine.neighbours();
+    QCOMPARE(list.at(0).rotation, 0.0f);
+    QCOMPARE(list.at(1).rotation, 33.0f);
+    QCOMPARE(alarms.spy.size(), 0); // 200 m away: the first crane's geometry was not used
+
+    FoundationData third = neighbourCrane(QStringLiteral("DEV-N3"));
+    third.name.clear();
+    third.rotation = 44;
+    engine.CollideSlots(third);
+    QCOMPARE(engine.neighbours().at(2).rotation, 44.0f);
+    QCOMPARE(engine.neighbours().at(0).rotation, 0.0f);
+}
+
+void CollisionEngineTest::recordWithoutDeviceIdIsDropped()
+{
+    JCJJ engine;
+    FoundationData own = ownCrane();
+    own.armlen = 999;
+    engine.mylocal(own);
+    FoundationData incoming = neighbourCrane(QString());
+    incoming.armlen = 999;
+    engine.CollideSlots(incoming);
+    QVERIFY(engine.neighbours().isEmpty());
+}
+
+void CollisionEngineTest::valueThatIsNotFiniteKeepsLastValidState()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    AlarmSpy alarms(&engine);
+
+    FoundationData incoming = neighbourCrane();
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.atLevel(15).size(), 1);
+
+    FoundationData broken = incoming;
+    broken.rotation = std::numeric_limits<float>::quiet_NaN();
+    engine.CollideSlots(broken);
+    broken.rotation = 0;
+    broken.travel = std::numeric_limits<float>::infinity();
+    engine.CollideSlots(broken);
+    FoundationData brokenOwn = ownCrane();
+    brokenOwn.safelen = std::numeric_limits<float>::quiet_NaN();
+    engine.mylocal(brokenOwn);
+    QCOMPARE(alarms.spy.size(), 1); // nothing withdrawn by a NaN
+    QCOMPARE(engine.neighbours().first().rotation, 0.0f);
+    QCOMPARE(engine.ownRecord().safelen, 5.0f);
+
+    incoming.rotation = 90;
+    engine.CollideSlots(incoming);
+    QCOMPARE(alarms.atLevel(15).size(), 2);
+    QCOMPARE(alarms.atLevel(15).last().at(3).toBool(), false);
+}
+
+void CollisionEngineTest::silentNeighbourGoesOfflineAfterTenTicks()
+{
+    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80), neighbourEntry("DEV-N2", "T3", 300)});
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(ownCrane());
+    QSignalSpy status(&engine, qOverload<QString>(&JCJJ::VicinityStatusSignals));
+
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N1")));
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N2")));
+    QCOMPARE(status.size(), 1);
+
+    auto statusOfFirst = [&status] {
+        const QJsonObject report =
+            QJsonDocument::fromJson(status.last().first().toString().toUtf8()).object();
+        return report.value("neighbours").toArray().first().toObject().value("status").toString();
+    };
+    QCOMPARE(statusOfFirst(), QStringLiteral("online"));
+
+    for (int tick = 0; tick < 9; ++tick)
+        engine.ageNeighbours();
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N2")));
+    QCOMPARE(status.size(), 1); // nine silent ticks: still online
+
+    engine.ageNeighbours();
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N2")));
+    QCOMPARE(status.size(), 2);
+    QCOMPARE(statusOfFirst(), QStringLiteral("offline"));
+
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N1")));
+    QCOMPARE(status.size(), 3);
+    QCOMPARE(statusOfFirst(), QStringLiteral("online"));
+}
+
+void CollisionEngineTest::neighbourFileRoundTrip()
+{
+    QJsonObject entry = neighbourEntry("DEV-N1", "T2", 80.25);
+    entry.insert("absolute_X", 12.5);
+    entry.insert("absolute_Y", -3.25);
+    entry.insert("moffset", 33.5);
+    entry.insert("hoffset", 210);
+    entry.insert("armwidth", 2);
+    entry.insert("heightzero", "bottom");
+    entry.insert("type", "crop");
+    writeNeighbourFile({entry, QJsonValue(42), neighbourEntry("", "no id", 10)});
+
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    QCOMPARE(engine.neighbours().size(), 1); // the number and the record without id skipped
+    QVERIFY(engine.ConfigureStaticWrit());
+
+    JCJJ restarted;
+    QVERIFY(restarted.ConfigureStaticRead());
+    const tBasis r = restarted.neighbours().first();
+    QCOMPARE(r.top, QStringLiteral("DEV-N1"));
+    QCOMPARE(r.name, QStringLiteral("T2"));
+    QCOMPARE(r.location_X, 80.25f);
+    QCOMPARE(r.absolute_X, 12.5f);
+    QCOMPARE(r.absolute_Y, -3.25f);
+    QCOMPARE(r.moffset, 33.5f);
+    QCOMPARE(r.hoffset, 210.0f);
+    QCOMPARE(r.armwidth, 2.0f);
+    QCOMPARE(r.craneheight, 50.0f);
+    QCOMPARE(r.heightzero, QStringLiteral("bottom"));
+    QCOMPARE(r.type, QStringLiteral("crop"));
+}
+
+void CollisionEngineTest::unusableNeighbourFileStartsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not JSON") << QByteArray("[{\"top\": \"DEV-N1\",");
+    QTest::newRow("an object") << QByteArray("{\"top\": \"DEV-N1\"}");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void CollisionEngineTest::unusableNeighbourFileStartsEmpty()
+{
+    QFETCH(QByteArray, content);
+    QFile file(QStringLiteral("jcjj.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    JCJJ engine;
+    QVERIFY(!engine.ConfigureStaticRead());
+    QVERIFY(engine.neighbours().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(CollisionEngineTest)
+#include "tst_collisionengine.moc"
