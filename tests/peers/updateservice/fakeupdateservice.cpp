@@ -61,6 +61,10 @@ void FakeUpdateService::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            for (int i = m_held.size() - 1; i >= 0; --i) {
+                if (m_held.at(i).first == socket)
+                    m_held.removeAt(i);
+            }
             socket->deleteLater();
         });
     }
@@ -91,8 +95,27 @@ void FakeUpdateService::onReadyRead(QTcpSocket *socket)
     m_requests.append(request);
     buffer.clear();
 
-    const Answer answer = m_answers.value(key(request.method, request.path),
-                                          Answer{404, QByteArray("not here"), false});
+    const Answer scripted = m_answers.value(key(request.method, request.path),
+                                            Answer{404, QByteArray("not here"), false, false});
+    if (scripted.held)
+        m_held.append({socket, request});
+    else
+        answer(socket, request, scripted);
+}
+
+void FakeUpdateService::releaseHeldAnswers()
+{
+    const auto held = m_held;
+    m_held.clear();
+    for (const auto &entry : held) {
+        Answer scripted = m_answers.value(key(entry.second.method, entry.second.path));
+        scripted.held = false;
+        answer(entry.first, entry.second, scripted);
+    }
+}
+
+void FakeUpdateService::answer(QTcpSocket *socket, const Request &request, const Answer &answer)
+{
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
                           + reason(answer.status) + "\r\nContent-Length: "
                           + QByteArray::number(answer.body.size())

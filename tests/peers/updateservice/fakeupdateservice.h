@@ -19,6 +19,8 @@ public:
         QByteArray body;
         // Announce the whole body but send only half of it, then hang up.
         bool truncated = false;
+        // Keep the answer back until releaseHeldAnswers().
+        bool held = false;
     };
 
     struct Request
@@ -37,6 +39,7 @@ public:
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsFor(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    void releaseHeldAnswers();
 
 signals:
     void requestServed(const QString &method, const QString &path);
@@ -44,8 +47,10 @@ signals:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Request &request, const Answer &answer);
 
     QHash<QString, Answer> m_answers;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPair<QTcpSocket *, Request>> m_held;
 };
