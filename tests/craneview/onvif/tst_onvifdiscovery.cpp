@@ -1,0 +1,199 @@
+// WS-Discovery of the dome camera against fake cameras answering on the multicast group of
+// the test's own network namespace.
+
+#include "fakeonvifcamera.h"
+#include "networkisolation.h"
+#include "onvif_discover.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList discovered()
+{
+    QStringList addresses;
+    for (const std::string &address : Onvif::discoveredDevices())
+        addresses << QString::fromStdString(address);
+    return addresses;
+}
+
+} // namespace
+
+class OnvifDiscoveryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void findsTheConfiguredCamera();
+    void probesForNetworkVideoTransmitters();
+    void failsAfterTheTimeOutWhenNoCameraAnswers();
+    void doesNotTakeACameraWhoseAddressStartsWithTheConfiguredOne();
+    void keepsCamerasWhoseAddressesShareTheirFirstTwentyCharacters();
+    void countsRepeatedAnswersOnce();
+    void picksOurAddressFromAListOfAddresses();
+    void replacesTheTableOnEveryDiscovery();
+
+private:
+    FakeOnvifCamera *startCamera(const FakeOnvifCamera::Settings &settings);
+
+    std::vector<std::unique_ptr<FakeOnvifCamera>> m_cameras;
+};
+
+void OnvifDiscoveryTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    Onvif::Timing timing;
+    timing.discoveryReceiveTimeoutMs = 700;
+    timing.answerPauseMs = 20;
+    Onvif::setTiming(timing);
+}
+
+void OnvifDiscoveryTest::init()
+{
+    ONVIF_DelateSoap();
+}
+
+void OnvifDiscoveryTest::cleanup()
+{
+    m_cameras.clear();
+}
+
+FakeOnvifCamera *OnvifDiscoveryTest::startCamera(const FakeOnvifCamera::Settings &settings)
+{
+    auto camera = std::make_unique<FakeOnvifCamera>(settings);
+    QString error;
+    if (!camera->start(&error))
+        qFatal("fake camera did not start: %s", qPrintable(error));
+    m_cameras.push_back(std::move(camera));
+    return m_cameras.back().get();
+}
+
+void OnvifDiscoveryTest::findsTheConfiguredCamera()
+{
+    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+
+    QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
+    QCOMPARE(discovered(), QStringList{camera->deviceServiceAddress()});
+    QVERIFY(camera->requests().isEmpty());
+}
+
+void OnvifDiscoveryTest::probesForNetworkVideoTransmitters()
+{
+    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+
+    QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
+    const QVector<FakeOnvifCamera::Probe> probes = camera->probes();
+    QCOMPARE(probes.size(), 1);
+    QCOMPARE(probes.at(0).to, QStringLiteral("urn:schemas-xmlsoap-org:ws:2005:04:discovery"));
+    QCOMPARE(probes.at(0).action,
+             QStringLiteral("http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe"));
+    QCOMPARE(probes.at(0).types, QStringLiteral("tdn:NetworkVideoTransmitter"));
+    QVERIFY(probes.at(0).hasScopes);
+    QVERIFY(QRegularExpression(QStringLiteral("^urn:uuid:\\d{4}d68a-1dd2-11b2-a105-010203040506$"))
+                .match(probes.at(0).messageId)
+                .hasMatch());
+}
+
+void OnvifDiscoveryTest::failsAfterTheTimeOutWhenNoCameraAnswers()
+{
+    FakeOnvifCamera::Settings silent;
+    silent.answerProbes = false;
+    FakeOnvifCamera *camera = startCamera(silent);
+
+    QElapsedTimer clock;
+    clock.start();
+    const int result = ONVIF_ClientDiscovery("http://127.0.0.1");
+    QVERIFY2(result != 0, "a discovery without answers must fail");
+    QVERIFY(clock.elapsed() >= 600);
+    QVERIFY(discovered().isEmpty());
+    QCOMPARE(camera->probes().size(), 1);
+}
+
+void OnvifDiscoveryTest::doesNotTakeACameraWhoseAddressStartsWithTheConfiguredOne()
+{
+    FakeOnvifCamera::Settings other;
+    other.discoveryAnswers = QStringList{QStringLiteral("http://192.168.1.200/onvif/device_service")};
+    startCamera(other);
+
+    QVERIFY(ONVIF_ClientDiscovery("http://192.168.1.20") != 0);
+    QVERIFY(discovered().isEmpty());
+
+    // With both on the LAN, only ".20" is taken, whichever answers first.
+    FakeOnvifCamera::Settings ours;
+    ours.discoveryAnswers = QStringList{QStringLiteral("http://192.168.1.20/onvif/device_service")};
+    startCamera(ours);
+    QCOMPARE(ONVIF_ClientDiscovery("http://192.168.1.20"), 0);
+    QCOMPARE(discovered(), QStringList{QStringLiteral("http://192.168.1.20/onvif/device_service")});
+}
+
+void OnvifDiscoveryTest::keepsCamerasWhoseAddressesShareTheirFirstTwentyCharacters()
+{
+    FakeOnvifCamera::Settings first;
+    first.httpPort = 18081;
+    FakeOnvifCamera::Settings second;
+    second.httpPort = 18082;
+    FakeOnvifCamera *cameraOne = startCamera(first);
+    FakeOnvifCamera *cameraTwo = startCamera(second);
+    QCOMPARE(cameraOne->deviceServiceAddress().left(20), cameraTwo->deviceServiceAddress().left(20));
+
+    QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
+    QStringList found = discovered();
+    found.sort();
+    QCOMPARE(found, (QStringList{cameraOne->deviceServiceAddress(), cameraTwo->deviceServiceAddress()}));
+
+    // A configured port picks one of them, even when a longer port starts with it.
+    ONVIF_DelateSoap();
+    FakeOnvifCamera::Settings shortPort;
+    shortPort.httpPort = 1808;
+    FakeOnvifCamera *cameraShort = startCamera(shortPort);
+    FakeOnvifCamera::Settings longPort;
+    longPort.httpPort = 18080;
+    startCamera(longPort);
+    QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1:1808"), 0);
+    QCOMPARE(discovered(), QStringList{cameraShort->deviceServiceAddress()});
+}
+
+void OnvifDiscoveryTest::countsRepeatedAnswersOnce()
+{
+    FakeOnvifCamera::Settings settings;
+    const QString address = QStringLiteral("http://192.168.1.64/onvif/device_service");
+    settings.discoveryAnswers = QStringList{address, address};
+    startCamera(settings);
+    startCamera(settings);
+
+    QCOMPARE(ONVIF_ClientDiscovery("http://192.168.1.64"), 0);
+    QCOMPARE(discovered(), QStringList{address});
+}
+
+void OnvifDiscoveryTest::picksOurAddressFromAListOfAddresses()
+{
+    FakeOnvifCamera::Settings settings;
+    settings.discoveryAnswers = QStringList{
+        QStringLiteral("http://[fe80::4a:1]/onvif/device_service http://192.168.1.64/onvif/device_service")};
+    startCamera(settings);
+
+    QCOMPARE(ONVIF_ClientDiscovery("http://192.168.1.64"), 0);
+    QCOMPARE(discovered(), QStringList{QStringLiteral("http://192.168.1.64/onvif/device_service")});
+}
+
+void OnvifDiscoveryTest::replacesTheTableOnEveryDiscovery()
+{
+    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
+    QCOMPARE(discovered().size(), 1);
+
+    m_cameras.clear();
+    Q_UNUSED(camera);
+    QVERIFY(ONVIF_ClientDiscovery("http://127.0.0.1") != 0);
+    QVERIFY(discovered().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(OnvifDiscoveryTest)
+#include "tst_onvifdiscovery.moc"
