@@ -1,0 +1,76 @@
+import QtQml 2.2
+
+// Stands in for the bridge object: the Changed signals the shell listens to, the operations
+// the screens call (recorded in `calls`) and the answers they poll.
+QtObject {
+    id: api
+
+    property var calls: []
+    property string configType: "loadhook&wingear"
+    property string heightZero: "top"
+    property string towerType: "平头"
+    property string devIp: ""
+    property bool autoFallow: false
+    property bool faceVideo: false
+    property var hoistVideo: ({ "autoFallow": false, "wingear": false })
+    property int permission: 0
+    property int facePermission: 0
+
+    signal towerDataChanged(var currentData)
+    signal towerAlarmChanged(string currentAlarm)
+    signal towerFaultChanged(string currentFault)
+    signal towerViolationChanged(string currentViolation)
+    signal towerRemindChanged(string currentRemind)
+    signal towerOtherRemindChanged(string currentRemind)
+    signal towerRecordChanged(string currentRecord)
+    signal towerSensorStatusChanged(var status)
+    signal configWorksetChanged(var config)
+    signal gsmDataChanged(var gsm)
+    signal regDevMsgChanged(var devMsg)
+    signal regDuidChanged(string duid)
+    signal towerCollideListChanged(var collideList)
+    signal towerCollideCurrentDataChanged(var collideData)
+    signal towerCollideListStatusChanged(var collideStatus)
+    signal videoRtspChanged(var rtsp)
+
+    function record(name, args) {
+        var list = calls
+        list.push({ name: name, args: args })
+        calls = list
+    }
+    function callsNamed(name) {
+        return calls.filter(function (call) { return call.name === name })
+    }
+    function clear() { calls = [] }
+
+    function getConfigType() { return configType }
+    function getHeightZero() { return heightZero }
+    function getTowerType() { return towerType }
+    function getDevIp() { return devIp }
+    function getFaceVideoStatus() { return faceVideo }
+    function getHoistVideoStatus(type) { return hoistVideo[type] === true }
+    function setHoistVideoStatus(type, status) { record("setHoistVideoStatus", [type, status]) }
+    function getAutoFallow() { return autoFallow }
+    function setAutoFallow(status) { autoFallow = status; record("setAutoFallow", [status]) }
+    function getCurrentPersonPermisson() { return permission }
+    function getCurrentPersonFacePermisson() { return facePermission }
+    function getReadAutoFalowCalibration() { record("getReadAutoFalowCalibration", []) }
+    function setJackingStatus(status) { record("setJackingStatus", [status]) }
+    function standAlarmVoices(status) { record("standAlarmVoices", [status]) }
+    function writeOperation(a, b, c, d) { record("writeOperation", [a, b, c, d]) }
+    function setVideoShow(channel) { record("setVideoShow", [channel]); return true }
+    function getPTZUI() { record("getPTZUI", []) }
+    function rtspInit() { record("rtspInit", []) }
+    function contrlPTZUp(v) { record("contrlPTZUp", [v]) }
+    function contrlPTZDown(v) { record("contrlPTZDown", [v]) }
+    function contrlPTZLeft(v) { record("contrlPTZLeft", [v]) }
+    function contrlPTZRight(v) { record("contrlPTZRight", [v]) }
+    function contrlPTZLeftUp(v) { record("contrlPTZLeftUp", [v]) }
+    function contrlPTZLeftDown(v) { record("contrlPTZLeftDown", [v]) }
+    function contrlPTZRightUp(v) { record("contrlPTZRightUp", [v]) }
+    function contrlPTZRightDown(v) { record("contrlPTZRightDown", [v]) }
+    function contrlPTZZoomAdd(v) { record("contrlPTZZoomAdd", [v]) }
+    function contrlPTZZoomSub(v) { record("contrlPTZZoomSub", [v]) }
+    function contrlPTZStop(v) { record("contrlPTZStop", [v]) }
+    function returnPTZ(v) { record("returnPTZ", [v]) }
+}

@@ -1,0 +1,48 @@
+import QtQuick 2.10
+import QtTest 1.2
+import "qrc:/content/js/alarmlines.js" as AlarmLines
+
+TestCase {
+    name: "AlarmLines"
+
+    function test_alarmValuesRouteToTheirBand_data() {
+        return [
+            { tag: "fault raised", band: "fault", value: "T|1", level: 1, popup: "T.！！", raised: true,
+              rank: 0, record: "T.！！------触发", bottom: "T.！！------触发" },
+            { tag: "fault ended", band: "fault", value: "T|0", level: 1, popup: "T.！！", raised: false,
+              rank: 0, record: "T.！！------停止", bottom: "N/A" },
+            { tag: "violation", band: "violation", value: "V|1", level: 1, popup: "V！", raised: true,
+              rank: 1, record: "V！------触发", bottom: "V！------触发" },
+            { tag: "alarm", band: "alarm", value: "A|1", level: 2, popup: "A", raised: true,
+              rank: 2, record: "A------触发", bottom: "A------触发" },
+            { tag: "reminder", band: "remind", value: "R|1", level: 3, popup: "R", raised: true,
+              rank: 3, record: "R------触发", bottom: "R------触发" },
+            { tag: "record makes no pop-up", band: "record", value: "L|1", level: 0, popup: "L",
+              raised: true, rank: 3, record: "L------触发", bottom: "L------触发" },
+            { tag: "other reminder makes only a pop-up", band: "otherRemind", value: "O|1", level: 3,
+              popup: "O", raised: true, rank: -1, record: "", bottom: "" },
+            { tag: "composed text loses its line breaks in the record", band: "alarm",
+              value: "起升\n高减速\n限制器告警|1", level: 2, popup: "起升\n高减速\n限制器告警",
+              raised: true, rank: 2, record: "起升高减速限制器告警------触发",
+              bottom: "起升高减速限制器告警------触发" },
+            { tag: "flag ends at a further bar", band: "alarm", value: "A|0|x", level: 2, popup: "A",
+              raised: false, rank: 2, record: "A------停止", bottom: "N/A" }
+        ]
+    }
+
+    function test_alarmValuesRouteToTheirBand(data) {
+        var line = AlarmLines.route(data.band, data.value, "N/A")
+        verify(line !== null)
+        compare(line.level, data.level)
+        compare(line.popupText, data.popup)
+        compare(line.raised, data.raised)
+        compare(line.rank, data.rank)
+        compare(line.record, data.record)
+        compare(line.bottomLine, data.bottom)
+    }
+
+    function test_valueWithoutBarIsIgnored() {
+        compare(AlarmLines.route("fault", "no bar here", "N/A"), null)
+        compare(AlarmLines.route("unknown", "T|1", "N/A"), null)
+    }
+}

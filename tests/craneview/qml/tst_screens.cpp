@@ -1,0 +1,60 @@
+#include <QMutex>
+#include <QQmlError>
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QtQuickTest>
+
+// Collects the engine's warnings (binding errors, missing files, type errors) so the QML
+// tests can fail a page that loads or runs with errors.
+class QmlWarnings : public QObject
+{
+    Q_OBJECT
+public:
+    static QmlWarnings *instance()
+    {
+        static QmlWarnings warnings;
+        return &warnings;
+    }
+
+    void add(const QString &text)
+    {
+        QMutexLocker locker(&mutex);
+        collected.append(text);
+    }
+
+    Q_INVOKABLE QStringList take()
+    {
+        QMutexLocker locker(&mutex);
+        const QStringList result = collected;
+        collected.clear();
+        return result;
+    }
+
+private:
+    QMutex mutex;
+    QStringList collected;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("qmlWarnings"),
+                                                  QmlWarnings::instance());
+        connect(engine, &QQmlEngine::warnings, QmlWarnings::instance(),
+                [](const QList<QQmlError> &errors) {
+                    for (const QQmlError &error : errors) {
+                        if (error.url().toString().startsWith(QLatin1String("qrc:/")))
+                            QmlWarnings::instance()->add(error.toString());
+                    }
+                });
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(craneview_qml_screens, Setup)
+
+#include "tst_screens.moc"

@@ -1,0 +1,154 @@
+import QtQuick 2.10
+import QtTest 1.2
+
+// The shell with a stand-in bridge: page loading, alarm routing, live data and the start-up
+// self-check.
+TestCase {
+    id: test
+    name: "Shell"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 1280
+
+    Component { id: apiComponent; FakeQmlApi { } }
+
+    property var api: null
+    property var shell: null
+
+    function loadShell(interval) {
+        qmlWarnings.take()
+        api = createTemporaryObject(apiComponent, test)
+        var component = Qt.createComponent("qrc:/content/Shell.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        shell = component.createObject(test, { api: api, selfCheckInterval: interval })
+        verify(shell !== null)
+        return shell
+    }
+
+    function cleanup() {
+        if (shell)
+            shell.destroy()
+        shell = null
+    }
+
+    function test_everyPageLoadsWithoutErrors() {
+        loadShell(500)
+        compare(shell.swipeView.count, 5)
+        compare(shell.swipeView.currentIndex, 1)
+        for (var index = 0; index < 5; ++index) {
+            shell.swipeView.currentIndex = index
+            wait(50)
+            verify(shell.swipeView.currentItem !== null)
+        }
+        shell.swipeView.currentIndex = 1
+        api.towerDataChanged(["1", "2", "3", "nan"])
+        api.configWorksetChanged(["armlen|50", "cameratype|nouse"])
+        api.gsmDataChanged([])
+        api.towerCollideListChanged(["self|towerNumber@A|label@|towerX@0|towerY@0|towerArmLen@50|towerHeight@40"])
+        wait(100)
+        compare(qmlWarnings.take(), [])
+        var writes = api.callsNamed("writeOperation")
+        compare(writes[0].args, ["home", "personalinfo", "null", "enter"])
+        compare(writes[1].args, ["home", "personalinfo", "null", "exit"])
+    }
+
+    function test_faultShowsPopupBottomLineAndRecord() {
+        loadShell(500)
+        api.towerFaultChanged("T|1")
+        compare(shell.alarmWidgetShow.visibleTexts(1), ["T.！！"])
+        compare(shell.bottomLineText.text, "T.！！------触发")
+        var row = shell.deviceItem.records.rowAt(0)
+        verify(row.mtext.indexOf("T.！！------触发") > 0)
+        compare(row.mcolor, "#FF0000")
+
+        api.towerFaultChanged("T|0")
+        compare(shell.alarmWidgetShow.visibleTexts(1), [])
+        compare(shell.bottomLineText.text, "N/A")
+        verify(shell.deviceItem.records.rowAt(0).mtext.indexOf("T.！！------停止") > 0)
+    }
+
+    function test_recordChangesBottomLineWithoutPopup() {
+        loadShell(500)
+        api.towerRecordChanged("R|1")
+        compare(shell.bottomLineText.text, "R------触发")
+        compare(shell.alarmWidgetShow.visibleTexts(3), [])
+        verify(shell.deviceItem.records.rowAt(0).mtext.indexOf("R------触发") > 0)
+        api.towerAlarmChanged("without bar")
+        compare(shell.bottomLineText.text, "R------触发")
+    }
+
+    function test_endingOneAlarmKeepsTheOthers() {
+        loadShell(500)
+        api.towerAlarmChanged("A1|1")
+        api.towerAlarmChanged("A12|1")
+        api.towerAlarmChanged("A1|0")
+        compare(shell.alarmWidgetShow.visibleTexts(2), ["A12"])
+        api.towerOtherRemindChanged("saved|1")
+        compare(shell.alarmWidgetShow.visibleTexts(3), ["saved"])
+    }
+
+    function test_liveDataMarksMissingValues() {
+        loadShell(500)
+        var data = []
+        for (var i = 0; i < 20; ++i)
+            data.push(String(i))
+        data[3] = "nan"
+        data[11] = "crop"
+        api.towerDataChanged(data)
+        var moment = findChild(shell.majorviewItem, "momentField")
+        compare(moment.mdata, "N/A")
+        compare(shell.deviceItem.m_carTypeNumber, "crop")
+        compare(shell.deviceItem.m_gpsSignal, 12)
+    }
+
+    function test_selfCheckRunsToItsEndWithoutSensorStatus() {
+        loadShell(20)
+        tryCompare(shell.startScreen, "visible", false, 3000)
+        compare(shell.selfCheckLineTicks, 15)
+        // Shown again only to read which lines the line timer revealed.
+        shell.startScreen.visible = true
+        for (var i = 0; i < 7; ++i) {
+            var line = shell.selfCheckLines.itemAt(i)
+            compare(line.mdata, "失败")
+            compare(line.mcolor, "#FC0303")
+            verify(line.visible)
+        }
+        compare(shell.selfCheckLines.itemAt(9).mlabel, "GPS自检")
+        compare(api.callsNamed("getPTZUI").length, 1)
+        var writes = api.callsNamed("writeOperation")
+        compare(writes[writes.length - 1].args, ["home", "personalinfo", "null", "enter"])
+    }
+
+    function test_sensorStatusUpdatesSelfCheckLines() {
+        loadShell(20)
+        api.towerSensorStatusChanged([true, false, true, true, true, true, true])
+        compare(shell.selfCheckLines.itemAt(0).mdata, "成功")
+        compare(shell.selfCheckLines.itemAt(1).mdata, "失败")
+        compare(shell.selfCheckLines.itemAt(3).mlabel, "变幅编码器自检")
+        compare(shell.selfCheckLines.itemAt(8).mdata, "正自连接")
+        tryCompare(shell.startScreen, "visible", false, 3000)
+    }
+
+    function test_cameraAddressListResetsBothFlags_data() {
+        return [ { tag: "three addresses", rtsp: ["a", "b", "c"] },
+                 { tag: "one address for a hook-only crane", rtsp: ["rtsp://127.0.0.1:1/x"] } ]
+    }
+
+    function test_cameraAddressListResetsBothFlags(data) {
+        loadShell(500)
+        api.clear()
+        api.videoRtspChanged(data.rtsp)
+        var flags = api.callsNamed("setHoistVideoStatus").slice(-2)
+        compare(flags[0].args, ["autoFallow", false])
+        compare(flags[1].args, ["wingear", false])
+    }
+
+    function test_noCameraConfigurationNeverRestartsPlayers() {
+        loadShell(500)
+        api.configType = "nouse"
+        api.clear()
+        shell.restartPlayers()
+        compare(api.callsNamed("setHoistVideoStatus").length, 0)
+    }
+}
