@@ -3,14 +3,23 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
 
+// printf's "%.Nf" (rounded from the exact binary value, ties to even), but independent of
+// the process locale, which may use a decimal comma.
 QString fixed(double value, int decimals)
 {
-    return QString::number(value, 'f', decimals);
+    char buffer[400];
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value,
+                                      std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        return QStringLiteral("0");
+    return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
 quint32 weightInGrams(double weight)
