@@ -3,6 +3,8 @@
 #include "qmlapirecords.h"
 #include "timestampgate.h"
 #include "towerdata.h"
+#include "vicinityattitudemanager.h"
+#include "vicinityattributemanager.h"
 
 #include <QImage>
 #include <QJsonValue>
@@ -497,6 +499,10 @@ private:
     QString currentVNUIPage;
     qint64 timeT = 0;
     QVector<QString> tempMomentMsg;
+    // Neighbour crane lists: the own crane with its neighbours, and the neighbours' attitudes,
+    // as the anti-collision daemon last reported them.
+    VicinityAttributeManager collideManagerProperty{std::string()};
+    VicinityAttitudeManager collideManagerData{std::string()};
 
     // Property members, in the order of the property table.
     QVector<QString> m_mqttMessage;

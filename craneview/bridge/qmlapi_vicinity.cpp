@@ -1,0 +1,148 @@
+#include "qmlapi.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+
+// Neighbour crane lists: the anti-collision daemon's "Vicinity", "Attitude" and
+// "VicinityStatus" reports turned into the three text lists of the planform drawings.
+//
+// Every accepted report replaces its list, an empty one included, so that cranes which left
+// the vicinity disappear from the screen instead of staying drawn as online.
+
+namespace {
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// "self|towerNumber@A12|label@#2|towerX@30|towerY@-12|towerArmLen@50|towerHeight@45"
+QString craneText(const char *kind, const CraneDetailedAttribute &crane)
+{
+    return QLatin1String(kind) + QLatin1String("|towerNumber@")
+           + QString::fromStdString(crane.duid()) + QLatin1String("|label@")
+           + QString::fromStdString(crane.label()) + QLatin1String("|towerX@")
+           + number(crane.root().getX()) + QLatin1String("|towerY@") + number(crane.root().getY())
+           + QLatin1String("|towerArmLen@") + number(crane.hoistArmLenth())
+           + QLatin1String("|towerHeight@") + number(crane.craneHeight());
+}
+
+} // namespace
+
+void QmlApi::getCollideListProperty(QString collidemsg)
+{
+    if (!collideManagerProperty.updateFromJson(collidemsg.toStdString())) {
+        qDebug() << "------------current collide list is empty--------------";
+        return;
+    }
+
+    QVector<QString> collideList;
+    {
+        VicinityAttributeManager::ConstAttributeSnapshot self =
+            collideManagerProperty.constSelfAttributeSnapshot();
+        collideList.append(craneText("self", self.data()));
+    }
+    {
+        VicinityAttributeManager::ConstNeighboursSnapshot neighbours =
+            collideManagerProperty.constNeighboursSnapshot();
+        for (const CraneDetailedAttribute &neighbour : neighbours.data())
+            collideList.append(craneText("other", neighbour));
+    }
+    settowerCollideList(collideList);
+}
+
+void QmlApi::getCollideListData(QString collidemsg)
+{
+    if (!collideManagerData.updateFromJson(collidemsg.toStdString())) {
+        qDebug() << "------------current collide data is empty--------------";
+        return;
+    }
+
+    // In the order of the crane list; a neighbour without an attitude gets no line.
+    QVector<QString> collideData;
+    for (const std::string &duid : collideManagerProperty.duidOfNeigbours()) {
+        const CraneGenericAttitude attitude = collideManagerData.attitudeOfNeighbour(duid);
+        if (attitude.isNull())
+            continue;
+        collideData.append(QString::fromStdString(duid) + QLatin1Char('|')
+                           + QString::asprintf("%.0f", attitude.slewing()));
+    }
+    settowerCollideCurrentData(collideData);
+}
+
+void QmlApi::getCollideListStatus(QString collidemsg)
+{
+    stringToJson(collidemsg);
+}
+
+void QmlApi::cmdParseCollideStatus(QJsonValue &value)
+{
+    if (!value.isArray()) {
+        qWarning() << "collide status report without a neighbours array dropped";
+        return;
+    }
+
+    QVector<QString> collideStatus;
+    const QJsonArray neighbours = value.toArray();
+    for (const QJsonValue &element : neighbours) {
+        const QJsonObject neighbour = element.toObject();
+        const QJsonValue duid = neighbour.value(QLatin1String("duid"));
+        // An element that says explicitly that nothing is known of the crane is skipped; one
+        // without a device id cannot be matched to a crane on the planform.
+        if (duid.isNull() || neighbour.value(QLatin1String("alive")).isNull())
+            continue;
+        if (!duid.isString())
+            continue;
+        collideStatus.append(duid.toString() + QLatin1Char('|')
+                             + neighbour.value(QLatin1String("status")).toString());
+    }
+    qDebug() << "api c++ collide status:" << collideStatus;
+    settowerCollideListStatus(collideStatus);
+}
+
+void QmlApi::testSimulator()
+{
+    VicinityAttributeManager manager{std::string()};
+    {
+        VicinityAttributeManager::AttributeSnapshot self = manager.selfAttributeSnapshot();
+        self->setLabel("#main");
+        self->setHoistArmLenth(30);
+        self->setCraneHeight(40);
+        self->setRoot(20, 10);
+    }
+    {
+        struct Neighbour
+        {
+            const char *label;
+            double hoistArmLenth;
+            double craneHeight;
+            double x;
+            double y;
+        };
+        const Neighbour samples[] = {
+            {"#1", 40, 45, 20, 10}, {"#2", 50, 50, 30, 10}, {"#3", 60, 60, 40, 60}};
+        VicinityAttributeManager::NeighboursSnapshot neighbours = manager.neighboursSnapshot();
+        for (const Neighbour &sample : samples) {
+            CraneDetailedAttribute crane;
+            crane.setLabel(sample.label);
+            crane.setHoistArmLenth(sample.hoistArmLenth);
+            crane.setCraneHeight(sample.craneHeight);
+            crane.setRoot(sample.x, sample.y);
+            neighbours->push_back(crane);
+        }
+    }
+
+    {
+        VicinityAttributeManager::ConstAttributeSnapshot self = manager.constSelfAttributeSnapshot();
+        qDebug() << "self data:" << self.data();
+    }
+    {
+        VicinityAttributeManager::ConstNeighboursSnapshot neighbours =
+            manager.constNeighboursSnapshot();
+        for (const CraneDetailedAttribute &neighbour : neighbours.data())
+            qDebug() << " neighbours:" << neighbour;
+    }
+    qDebug() << " -----------current collide test data: "
+             << QString::fromStdString(manager.generateToJson(false, {"command", "CfgVicinity"}));
+}
