@@ -11,8 +11,9 @@ const QString lineEnd = QStringLiteral("\r\n");
 
 bool isErrorLine(const QString &line)
 {
-    return line.startsWith(QLatin1String("ERROR")) || line.startsWith(QLatin1String("+CME ERROR"))
-           || line.startsWith(QLatin1String("+CMS ERROR"));
+    return line.startsWith(QLatin1String("ERROR")) ||
+           line.startsWith(QLatin1String("+CME ERROR")) ||
+           line.startsWith(QLatin1String("+CMS ERROR"));
 }
 } // namespace
 
@@ -140,8 +141,8 @@ QString firstInfoLine(const QString &reply)
     const QStringList lines = reply.split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1String("AT"))
-            || line.startsWith(QLatin1String("OK")))
+        if (line.isEmpty() || line.startsWith(QLatin1String("AT")) ||
+            line.startsWith(QLatin1String("OK")))
             continue;
         // An error answer is not a name: keeping it would report "ERROR" as the maker.
         if (isErrorLine(line))
@@ -179,8 +180,8 @@ bool isOkReply(const QString &reply)
     const QStringList lines = reply.split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1String("AT"))
-            && line.startsWith(QLatin1String("OK")))
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("AT")) &&
+            line.startsWith(QLatin1String("OK")))
             return true;
     }
     return false;

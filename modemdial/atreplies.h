@@ -31,7 +31,7 @@ QString accessPointName(int operatorClass);
 
 struct CopsResult
 {
-    bool usable = true;  // false for an operator the dialer must not dial
+    bool usable = true; // false for an operator the dialer must not dial
     int operatorClass = NoOperator;
 };
 // "+COPS:" value such as `0,2,"46001",7`. Without exactly four fields the answer is taken
@@ -47,8 +47,8 @@ QString firstInfoLine(const QString &reply);
 
 struct GpsFix
 {
-    bool answered = false;  // the reply holds the "+QGPSLOC:" answer
-    bool usable = false;    // latitude and longitude both away from 0
+    bool answered = false; // the reply holds the "+QGPSLOC:" answer
+    bool usable = false;   // latitude and longitude both away from 0
     double latitude = 0;
     double longitude = 0;
 };

@@ -21,8 +21,7 @@ QString command(const char *text)
 }
 } // namespace
 
-EC20::EC20(Config &record, const DialTimings &timings, const QString &portPattern,
-           QObject *parent)
+EC20::EC20(Config &record, const DialTimings &timings, const QString &portPattern, QObject *parent)
     : QObject(parent)
     , record(record)
     , timings(timings)
@@ -105,8 +104,8 @@ void EC20::DoTask()
 
     if (getSysInfo(portName)) {
         record.setSysInfo(service, sysMode, simValid);
-        qDebug().noquote() << "_service:" << service << " _mode:" << sysMode << " _card:"
-                           << simValid;
+        qDebug().noquote() << "_service:" << service << " _mode:" << sysMode
+                           << " _card:" << simValid;
     } else {
         qDebug().noquote() << "get idcard sysinfo is error";
     }

@@ -3,8 +3,8 @@
 #include "modemstatus.h"
 #include "pingloss.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QProcess>
 
 #include <exception>
@@ -20,8 +20,7 @@ PingThread::PingThread(Config &record, const PingTimings &timings, const QString
     , record(record)
     , timings(timings)
     , host(host)
-{
-}
+{}
 
 QString PingThread::defaultHost()
 {
@@ -34,8 +33,8 @@ int PingThread::getLost()
     QProcess ping;
     ping.start(QStringLiteral("ping"), {host, QStringLiteral("-w"), QStringLiteral("5")});
     ping.waitForFinished(timings.pingTimeoutMs);
-    const QString text = QString::fromLocal8Bit(ping.readAllStandardError())
-                         + QString::fromLocal8Bit(ping.readAllStandardOutput());
+    const QString text = QString::fromLocal8Bit(ping.readAllStandardError()) +
+                         QString::fromLocal8Bit(ping.readAllStandardOutput());
     ping.kill();
     ping.waitForFinished(-1);
     return PingLoss::fromOutput(text);

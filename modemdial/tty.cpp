@@ -20,8 +20,7 @@ constexpr int lastPortNumber = 11;
 
 TTY::TTY(QString name)
     : name(std::move(name))
-{
-}
+{}
 
 TTY::~TTY()
 {

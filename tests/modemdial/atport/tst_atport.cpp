@@ -42,8 +42,8 @@ private slots:
 // 'e' answers "ERROR". The dialer must take the first that answers, never number 0.
 void AtPortTest::findsTheOnlyPortThatAnswersAt_data()
 {
-    QTest::addColumn<QString>("ports");  // one letter per port number, starting at 0
-    QTest::addColumn<int>("expected");   // -1: none
+    QTest::addColumn<QString>("ports"); // one letter per port number, starting at 0
+    QTest::addColumn<int>("expected");  // -1: none
 
     QTest::newRow("only number 2 answers") << QStringLiteral("-sa") << 2;
     QTest::newRow("lower-case ok") << QStringLiteral("--sl") << 3;
@@ -75,15 +75,15 @@ void AtPortTest::findsTheOnlyPortThatAnswersAt()
             modem->setReply(QStringLiteral("AT"), QStringLiteral("\r\nok\r\n"));
         if (kind == QLatin1Char('e'))
             modem->setReply(QStringLiteral("AT"), QStringLiteral("\r\nERROR\r\n"));
-        QVERIFY(ModemPeer::linkPort(devices.path(), QStringLiteral("ttyUSB"), number,
-                                    modem->path()));
+        QVERIFY(
+            ModemPeer::linkPort(devices.path(), QStringLiteral("ttyUSB"), number, modem->path()));
         modems.push_back(std::move(modem));
     }
 
     const QString found = TTY::findAT(devices.path() + QStringLiteral("/ttyUSB%0"));
-    const QString wanted = expected < 0 ? QString()
-                                        : devices.path() + QStringLiteral("/ttyUSB")
-                                              + QString::number(expected);
+    const QString wanted =
+        expected < 0 ? QString()
+                     : devices.path() + QStringLiteral("/ttyUSB") + QString::number(expected);
     QCOMPARE(found, wanted);
 
     if (ports.startsWith(QLatin1Char('a')))
@@ -97,10 +97,18 @@ void AtPortTest::exchangeReadsTheValueAfterTheKey_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("csq") << "AT+CSQ" << "+CSQ:" << "\r\n+CSQ: 18,99\r\n\r\nOK\r\n" << "18,99";
-    QTest::newRow("error only") << "AT+CCSQ" << "+CCSQ:" << "\r\nERROR\r\n" << "";
-    QTest::newRow("sysinfo") << "AT^SYSINFO" << "^SYSINFO:"
-                             << "\r\n^SYSINFO: 2,3,0,17,1\r\n\r\nOK\r\n" << "2,3,0,17,1";
+    QTest::newRow("csq") << "AT+CSQ"
+                         << "+CSQ:"
+                         << "\r\n+CSQ: 18,99\r\n\r\nOK\r\n"
+                         << "18,99";
+    QTest::newRow("error only") << "AT+CCSQ"
+                                << "+CCSQ:"
+                                << "\r\nERROR\r\n"
+                                << "";
+    QTest::newRow("sysinfo") << "AT^SYSINFO"
+                             << "^SYSINFO:"
+                             << "\r\n^SYSINFO: 2,3,0,17,1\r\n\r\nOK\r\n"
+                             << "2,3,0,17,1";
 }
 
 void AtPortTest::exchangeReadsTheValueAfterTheKey()
@@ -143,15 +151,30 @@ void AtPortTest::keyValueFollowsTheAnswerLine_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("echo then answer") << "AT+CSQ\r\r\n+CSQ: 18,99\r\n\r\nOK\r\n" << "+CSQ:"
+    QTest::newRow("echo then answer") << "AT+CSQ\r\r\n+CSQ: 18,99\r\n\r\nOK\r\n"
+                                      << "+CSQ:"
                                       << "18,99";
-    QTest::newRow("answer without final line end") << "\r\n+QGPS: 1" << "+QGPS:" << "1";
-    QTest::newRow("no line end at all") << "+QGPS: 1 OK" << "+QGPS:" << "";
-    QTest::newRow("last line without CR LF") << "\r\nOK\r\n+QGPS: 0" << "+QGPS:" << "0";
-    QTest::newRow("echo only") << "AT+CSQ\r\r\nERROR\r\n" << "+CSQ:" << "";
-    QTest::newRow("other letter case") << "\r\n+csq: 18,99\r\n" << "+CSQ:" << "";
-    QTest::newRow("too short") << "+CSQ:" << "+CSQ:" << "";
-    QTest::newRow("empty") << "" << "+CSQ:" << "";
+    QTest::newRow("answer without final line end") << "\r\n+QGPS: 1"
+                                                   << "+QGPS:"
+                                                   << "1";
+    QTest::newRow("no line end at all") << "+QGPS: 1 OK"
+                                        << "+QGPS:"
+                                        << "";
+    QTest::newRow("last line without CR LF") << "\r\nOK\r\n+QGPS: 0"
+                                             << "+QGPS:"
+                                             << "0";
+    QTest::newRow("echo only") << "AT+CSQ\r\r\nERROR\r\n"
+                               << "+CSQ:"
+                               << "";
+    QTest::newRow("other letter case") << "\r\n+csq: 18,99\r\n"
+                                       << "+CSQ:"
+                                       << "";
+    QTest::newRow("too short") << "+CSQ:"
+                               << "+CSQ:"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "+CSQ:"
+                           << "";
 }
 
 void AtPortTest::keyValueFollowsTheAnswerLine()
@@ -223,16 +246,16 @@ void AtPortTest::operatorCodeSelectsAccessPoint_data()
 
     const char *mobile[] = {"46000", "46002", "46004", "46007", "46008", "46013"};
     for (const char *code : mobile)
-        QTest::addRow("%s", code) << QStringLiteral("0,2,\"%1\",7").arg(QLatin1String(code))
-                                  << true << 1 << "cmnet";
+        QTest::addRow("%s", code) << QStringLiteral("0,2,\"%1\",7").arg(QLatin1String(code)) << true
+                                  << 1 << "cmnet";
     const char *unicom[] = {"46001", "46006", "46009", "46010"};
     for (const char *code : unicom)
-        QTest::addRow("%s", code) << QStringLiteral("0,2,\"%1\",7").arg(QLatin1String(code))
-                                  << true << 2 << "uinnet";
+        QTest::addRow("%s", code) << QStringLiteral("0,2,\"%1\",7").arg(QLatin1String(code)) << true
+                                  << 2 << "uinnet";
     const char *telecom[] = {"46003", "46005", "46011"};
     for (const char *code : telecom)
-        QTest::addRow("%s", code) << QStringLiteral("0,2,\"%1\",7").arg(QLatin1String(code))
-                                  << true << 3 << "ctnet";
+        QTest::addRow("%s", code) << QStringLiteral("0,2,\"%1\",7").arg(QLatin1String(code)) << true
+                                  << 3 << "ctnet";
     QTest::newRow("46012 no dial") << "0,2,\"46012\",7" << false << 0 << "";
     QTest::newRow("foreign no dial") << "0,2,\"26201\",7" << false << 0 << "";
     QTest::newRow("alphanumeric no dial") << "0,0,\"CHN-UNICOM\",7" << false << 0 << "";
@@ -258,15 +281,37 @@ void AtPortTest::identityAndNameReplies_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("imsi with echo") << "AT+CIMI\r\r\n460011234567890\r\n\r\nOK\r\n"
-                                    << "460011234567890" << "" << "460011234567890";
-    QTest::newRow("iccid") << "AT+QCCID\r\r\n+QCCID: 89860112345678901234\r\n\r\nOK\r\n" << ""
-                           << "89860112345678901234" << "+QCCID: 89860112345678901234";
-    QTest::newRow("maker") << "AT+CGMI\r\r\nQuectel\r\n\r\nOK\r\n" << "" << "" << "Quectel";
-    QTest::newRow("model without echo") << "\r\nEC20F\r\n\r\nOK\r\n" << "" << "" << "EC20F";
-    QTest::newRow("error") << "AT+CGMI\r\r\nERROR\r\n" << "" << "" << "";
-    QTest::newRow("cme error") << "\r\n+CME ERROR: 10\r\n" << "" << "" << "";
-    QTest::newRow("only ok") << "\r\nOK\r\n" << "" << "" << "";
-    QTest::newRow("empty") << "" << "" << "" << "";
+                                    << "460011234567890"
+                                    << ""
+                                    << "460011234567890";
+    QTest::newRow("iccid") << "AT+QCCID\r\r\n+QCCID: 89860112345678901234\r\n\r\nOK\r\n"
+                           << ""
+                           << "89860112345678901234"
+                           << "+QCCID: 89860112345678901234";
+    QTest::newRow("maker") << "AT+CGMI\r\r\nQuectel\r\n\r\nOK\r\n"
+                           << ""
+                           << ""
+                           << "Quectel";
+    QTest::newRow("model without echo") << "\r\nEC20F\r\n\r\nOK\r\n"
+                                        << ""
+                                        << ""
+                                        << "EC20F";
+    QTest::newRow("error") << "AT+CGMI\r\r\nERROR\r\n"
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("cme error") << "\r\n+CME ERROR: 10\r\n"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("only ok") << "\r\nOK\r\n"
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void AtPortTest::identityAndNameReplies()
@@ -285,20 +330,22 @@ void AtPortTest::gpsLocationNeedsBothCoordinates_data()
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
 
-    const QString fix = QStringLiteral(
-        "AT+QGPSLOC=2\r\r\n+QGPSLOC: 022727.0,%1,%2,1.0,50.0,2,0.00,0.0,0.0,140821,05\r\n\r\nOK\r\n");
+    const QString fix =
+        QStringLiteral("AT+QGPSLOC=2\r\r\n+QGPSLOC: "
+                       "022727.0,%1,%2,1.0,50.0,2,0.00,0.0,0.0,140821,05\r\n\r\nOK\r\n");
     QTest::newRow("fix") << fix.arg(QLatin1String("31.23000"), QLatin1String("121.47000")) << true
                          << true << 31.23 << 121.47;
     QTest::newRow("southern western") << fix.arg(QLatin1String("-33.86"), QLatin1String("-70.65"))
                                       << true << true << -33.86 << -70.65;
-    QTest::newRow("latitude 0.05") << fix.arg(QLatin1String("0.05"), QLatin1String("121.47"))
-                                   << true << false << 0.0 << 0.0;
-    QTest::newRow("longitude 0.1") << fix.arg(QLatin1String("31.23"), QLatin1String("0.1"))
-                                   << true << false << 0.0 << 0.0;
-    QTest::newRow("ten fields") << "\r\n+QGPSLOC: 022727.0,31.23,121.47,1.0,50.0,2,0.00,0.0,0.0,1\r\n"
-                                << true << false << 0.0 << 0.0;
-    QTest::newRow("no fix, echo only") << "AT+QGPSLOC=2\r\r\n+CME ERROR: 516\r\n" << false << false
-                                       << 0.0 << 0.0;
+    QTest::newRow("latitude 0.05")
+        << fix.arg(QLatin1String("0.05"), QLatin1String("121.47")) << true << false << 0.0 << 0.0;
+    QTest::newRow("longitude 0.1")
+        << fix.arg(QLatin1String("31.23"), QLatin1String("0.1")) << true << false << 0.0 << 0.0;
+    QTest::newRow("ten fields")
+        << "\r\n+QGPSLOC: 022727.0,31.23,121.47,1.0,50.0,2,0.00,0.0,0.0,1\r\n"
+        << true << false << 0.0 << 0.0;
+    QTest::newRow("no fix, echo only") << "AT+QGPSLOC=2\r\r\n+CME ERROR: 516\r\n"
+                                       << false << false << 0.0 << 0.0;
     QTest::newRow("empty") << "" << false << false << 0.0 << 0.0;
 }
 

@@ -169,20 +169,27 @@ void DatagramTest::cutsLongTextsToTheirFields_data()
     QTest::addColumn<QByteArray>("stored");
 
     QTest::newRow("maker of 15 fills to offset 15")
-        << "maker" << "QuectelWireless" << 1 << 16 << QByteArray("QuectelWireless");
+        << "maker"
+        << "QuectelWireless" << 1 << 16 << QByteArray("QuectelWireless");
     QTest::newRow("maker of 20 cut to 15")
-        << "maker" << "Quectel Wireless Sol" << 1 << 16 << QByteArray("Quectel Wireles");
+        << "maker"
+        << "Quectel Wireless Sol" << 1 << 16 << QByteArray("Quectel Wireles");
     QTest::newRow("model of 16 cut to 15")
-        << "model" << "EC20FAG-512-SGNS" << 17 << 16 << QByteArray("EC20FAG-512-SGN");
+        << "model"
+        << "EC20FAG-512-SGNS" << 17 << 16 << QByteArray("EC20FAG-512-SGN");
     QTest::newRow("imsi of 16 cut to 15")
-        << "imsi" << "4600112345678901" << 80 << 16 << QByteArray("460011234567890");
+        << "imsi"
+        << "4600112345678901" << 80 << 16 << QByteArray("460011234567890");
     QTest::newRow("iccid of 20 fills to offset 115")
-        << "iccid" << "89860112345678901234" << 96 << 21 << QByteArray("89860112345678901234");
+        << "iccid"
+        << "89860112345678901234" << 96 << 21 << QByteArray("89860112345678901234");
     QTest::newRow("iccid of 22 cut to 20")
-        << "iccid" << "8986011234567890123456" << 96 << 21 << QByteArray("89860112345678901234");
+        << "iccid"
+        << "8986011234567890123456" << 96 << 21 << QByteArray("89860112345678901234");
     QTest::newRow("maker outside Latin-1")
         << "maker" << QString::fromUtf8("移远") << 1 << 16 << QByteArray("??");
-    QTest::newRow("empty model") << "model" << "" << 17 << 16 << QByteArray();
+    QTest::newRow("empty model") << "model"
+                                 << "" << 17 << 16 << QByteArray();
 }
 
 void DatagramTest::cutsLongTextsToTheirFields()
@@ -234,8 +241,8 @@ void DatagramTest::dialerSendsTheRecordEveryUploadInterval()
         ~ModemThread()
         {
             EC20 *doomed = dialer;
-            QMetaObject::invokeMethod(doomed, [doomed] { delete doomed; },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                doomed, [doomed] { delete doomed; }, Qt::BlockingQueuedConnection);
             thread.quit();
             thread.wait();
         }

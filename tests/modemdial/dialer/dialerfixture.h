@@ -33,7 +33,8 @@ public:
     ~DialerFixture()
     {
         if (dialer)
-            QMetaObject::invokeMethod(dialer, [this] { delete dialer; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                dialer, [this] { delete dialer; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }

@@ -40,10 +40,14 @@ void DialingTest::dialsWithTheOperatorsAccessPoint_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<int>("operatorClass");
 
-    QTest::newRow("46001 unicom") << "+COPS: 0,2,\"46001\",7" << "2 -s uinnet" << 2;
-    QTest::newRow("46000 mobile") << "+COPS: 0,2,\"46000\",7" << "2 -s cmnet" << 1;
-    QTest::newRow("46011 telecom") << "+COPS: 0,2,\"46011\",7" << "2 -s ctnet" << 3;
-    QTest::newRow("three fields, empty apn") << "+COPS: 0,2,\"46001\"" << "2 -s " << 0;
+    QTest::newRow("46001 unicom") << "+COPS: 0,2,\"46001\",7"
+                                  << "2 -s uinnet" << 2;
+    QTest::newRow("46000 mobile") << "+COPS: 0,2,\"46000\",7"
+                                  << "2 -s cmnet" << 1;
+    QTest::newRow("46011 telecom") << "+COPS: 0,2,\"46011\",7"
+                                   << "2 -s ctnet" << 3;
+    QTest::newRow("three fields, empty apn") << "+COPS: 0,2,\"46001\""
+                                             << "2 -s " << 0;
 }
 
 void DialingTest::dialsWithTheOperatorsAccessPoint()
@@ -61,7 +65,7 @@ void DialingTest::dialsWithTheOperatorsAccessPoint()
 
     const ModemStatus status = fixture.record.snapshot();
     QCOMPARE(status.operatorClass, operatorClass);
-    QCOMPARE(status.signalLevel, 5);  // rssi 18
+    QCOMPARE(status.signalLevel, 5); // rssi 18
     QCOMPARE(status.service, 2);
     QCOMPARE(status.sysMode, 17);
     QCOMPARE(status.simValid, 1);
@@ -71,7 +75,7 @@ void DialingTest::dialsWithTheOperatorsAccessPoint()
     QCOMPARE(status.iccid, QStringLiteral("89860112345678901234"));
     QCOMPARE(status.latitude, 31.23);
     QCOMPARE(status.longitude, 121.47);
-    QCOMPARE(status.packetLoss, 100);  // the watchdog's to write, not the dialer's
+    QCOMPARE(status.packetLoss, 100); // the watchdog's to write, not the dialer's
 
     // Up: the module is asked about operators no more, the dial timer has stopped.
     const int copsQueries = fixture.modem.count(QStringLiteral("AT+COPS?"));
@@ -87,13 +91,20 @@ void DialingTest::refusesToDialWithoutAUsableModule_data()
     QTest::addColumn<QString>("logged");
     QTest::addColumn<int>("signalLevel");
 
-    QTest::newRow("operator 46012") << "AT+COPS?" << "+COPS: 0,2,\"46012\",7" << refusedText << 5;
-    QTest::newRow("foreign operator") << "AT+COPS?" << "+COPS: 0,2,\"26201\",7" << refusedText << 5;
-    QTest::newRow("no sim") << "AT^SYSINFO" << "^SYSINFO: 2,3,0,17,255" << refusedText << 5;
-    QTest::newRow("no service") << "AT^SYSINFO" << "^SYSINFO: 0,0,0,0,1" << refusedText << 5;
-    QTest::newRow("no signal") << "AT+CSQ" << "+CSQ: 99,99" << refusedText << 0;
-    QTest::newRow("weak signal") << "AT+CSQ" << "+CSQ: 3,99" << refusedText << 0;
-    QTest::newRow("no AT port") << "AT" << "" << QStringLiteral("find path is error") << 0;
+    QTest::newRow("operator 46012") << "AT+COPS?"
+                                    << "+COPS: 0,2,\"46012\",7" << refusedText << 5;
+    QTest::newRow("foreign operator") << "AT+COPS?"
+                                      << "+COPS: 0,2,\"26201\",7" << refusedText << 5;
+    QTest::newRow("no sim") << "AT^SYSINFO"
+                            << "^SYSINFO: 2,3,0,17,255" << refusedText << 5;
+    QTest::newRow("no service") << "AT^SYSINFO"
+                                << "^SYSINFO: 0,0,0,0,1" << refusedText << 5;
+    QTest::newRow("no signal") << "AT+CSQ"
+                               << "+CSQ: 99,99" << refusedText << 0;
+    QTest::newRow("weak signal") << "AT+CSQ"
+                                 << "+CSQ: 3,99" << refusedText << 0;
+    QTest::newRow("no AT port") << "AT"
+                                << "" << QStringLiteral("find path is error") << 0;
 }
 
 void DialingTest::refusesToDialWithoutAUsableModule()

@@ -70,8 +70,7 @@ void RecoveryTest::partialLossOnlyLogs()
     fixture.start(quickTimings(150));
 
     QTRY_COMPARE_WITH_TIMEOUT(fixture.record.linkState(), 2, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count(QStringLiteral("restart ec20 lost: 99")) >= 2,
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count(QStringLiteral("restart ec20 lost: 99")) >= 2, 5000);
     QCOMPARE(fixture.modem.count(resetCommand), 0);
     QCOMPARE(fixture.record.linkState(), 2);
     QCOMPARE(fixture.managerStarts().size(), 1);

@@ -115,7 +115,9 @@ void LogTest::restartsTheFileOnlyPastTheLimit()
     const QByteArray written = readLog();
     QCOMPARE(written.startsWith(old), !restarted);
     const QString added = QString::fromUtf8(restarted ? written : written.mid(size));
-    QVERIFY2(lineForm(QStringLiteral("Debug"), QStringLiteral("signal: 4")).match(added.chopped(1)).hasMatch(),
+    QVERIFY2(lineForm(QStringLiteral("Debug"), QStringLiteral("signal: 4"))
+                 .match(added.chopped(1))
+                 .hasMatch(),
              qPrintable(added));
 }
 

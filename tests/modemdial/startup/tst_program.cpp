@@ -31,8 +31,8 @@ QByteArray readFile(const QString &path)
 // The worker the supervisor forked, from the kernel's list of its children.
 qint64 workerOf(qint64 supervisor)
 {
-    const QByteArray children = readFile(
-        QStringLiteral("/proc/%1/task/%1/children").arg(supervisor)).trimmed();
+    const QByteArray children =
+        readFile(QStringLiteral("/proc/%1/task/%1/children").arg(supervisor)).trimmed();
     return children.isEmpty() ? -1 : children.split(' ').first().toLongLong();
 }
 } // namespace
@@ -64,15 +64,18 @@ void ProgramTest::dialsLogsAndReportsTheLink()
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"),
-                       QStringLiteral(CRANE_SOURCE_DIR "/tests/peers/modem:")
-                           + environment.value(QStringLiteral("PATH")));
+                       QStringLiteral(CRANE_SOURCE_DIR "/tests/peers/modem:") +
+                           environment.value(QStringLiteral("PATH")));
     environment.insert(QStringLiteral("CRANE_MODEM_PORT_PATTERN"),
                        work.path() + QStringLiteral("/ttyUSB%0"));
     environment.insert(QStringLiteral("CRANE_PING_HOST"), QStringLiteral("127.0.0.1"));
-    environment.insert(QStringLiteral("CRANE_FAKE_PING_OUTPUT"),
-                       QStringLiteral(CRANE_FIXTURES_DIR "/modemdial/ping/iputils-two-of-three.txt"));
-    environment.insert(QStringLiteral("CRANE_FAKE_PING_LOG"), work.path() + QStringLiteral("/ping.log"));
-    environment.insert(QStringLiteral("CRANE_FAKE_CM_LOG"), work.path() + QStringLiteral("/quectel-CM.log"));
+    environment.insert(
+        QStringLiteral("CRANE_FAKE_PING_OUTPUT"),
+        QStringLiteral(CRANE_FIXTURES_DIR "/modemdial/ping/iputils-two-of-three.txt"));
+    environment.insert(QStringLiteral("CRANE_FAKE_PING_LOG"),
+                       work.path() + QStringLiteral("/ping.log"));
+    environment.insert(QStringLiteral("CRANE_FAKE_CM_LOG"),
+                       work.path() + QStringLiteral("/quectel-CM.log"));
 
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -123,7 +126,8 @@ void ProgramTest::dialsLogsAndReportsTheLink()
     QCOMPARE(intAt(up, 40), 5);
     QTRY_COMPARE(readFile(work.path() + QStringLiteral("/ping.log")).left(15),
                  QByteArray("127.0.0.1 -w 5\n"));
-    QTRY_VERIFY(readFile(work.path() + QStringLiteral("/quectel-CM.log")).endsWith("2 -s uinnet\n"));
+    QTRY_VERIFY(
+        readFile(work.path() + QStringLiteral("/quectel-CM.log")).endsWith("2 -s uinnet\n"));
 
     const QByteArray log = readFile(work.path() + QStringLiteral("/dialoxu_log.txt"));
     QVERIFY(log.contains("]: Debug: ------ manager start -------- (file:"));

@@ -24,8 +24,8 @@ bool useOutput(const QString &name)
 {
     QFile source(fixture(name));
     QSaveFile target(QStringLiteral("ping-output.txt"));
-    return source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly)
-           && target.write(source.readAll()) >= 0 && target.commit();
+    return source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly) &&
+           target.write(source.readAll()) >= 0 && target.commit();
 }
 } // namespace
 

@@ -48,7 +48,7 @@ private:
     void handle(const QByteArray &command);
 
     int masterFd = -1;
-    int slaveFd = -1;  // kept open so the line stays up between the dialer's opens
+    int slaveFd = -1; // kept open so the line stays up between the dialer's opens
     QString slavePath;
     std::atomic_bool stopping{false};
 
