@@ -1,18 +1,18 @@
-#include "mqttthread.h"
+#include "mywidget.h"
 #include "towerlog.h"
 
 #include <QApplication>
+#include <QByteArray>
 
-// Worker entry of the screen program.
+// Worker entry of the screen program: the window's QML creates the bridge object, which
+// starts the bus thread.
 int tarn_main(int argc, char **argv)
 {
     qInstallMessageHandler(customMessageHandler);
     qputenv("QT_IM_MODULE", QByteArray("qtvirtualkeyboard"));
     QApplication application(argc, argv);
 
-    MqttThread busThread;
-    busThread.start();
-    const int result = application.exec();
-    busThread.stop();
-    return result;
+    Mywidget host;
+    host.show();
+    return application.exec();
 }
