@@ -49,9 +49,9 @@ const std::string *deviceFor(const char *addressPrefix)
 
 // Runs one request on the configured camera: selects the device, opens a context, reads
 // capabilities and profiles, then hands both to `request`. -1 when any step fails.
-int onDiscoveredDevice(const char *addressPrefix, const char *what,
-                       const std::function<int(struct soap *, SOAP_ENV__Header *,
-                                               const DeviceServices &)> &request)
+int onDiscoveredDevice(
+    const char *addressPrefix, const char *what,
+    const std::function<int(struct soap *, SOAP_ENV__Header *, const DeviceServices &)> &request)
 {
     if (!addressPrefix)
         return -1;
@@ -63,7 +63,8 @@ int onDiscoveredDevice(const char *addressPrefix, const char *what,
     }
 
     SOAP_ENV__Header header;
-    struct soap *soap = ONVIF_Initsoap(&header, nullptr, nullptr, Onvif::timing().requestTimeoutSeconds);
+    struct soap *soap =
+        ONVIF_Initsoap(&header, nullptr, nullptr, Onvif::timing().requestTimeoutSeconds);
     if (!soap)
         return -1;
     int result = -1;
@@ -148,7 +149,8 @@ int ONVIF_ClientDiscovery(const char *addressPrefix)
     const std::string prefix = addressPrefix ? addressPrefix : "";
 
     SOAP_ENV__Header header;
-    struct soap *soap = ONVIF_Initsoap(&header, discoveryTo, probeAction, timing.requestTimeoutSeconds);
+    struct soap *soap =
+        ONVIF_Initsoap(&header, discoveryTo, probeAction, timing.requestTimeoutSeconds);
     if (!soap) {
         std::printf("ONVIF_Initsoap is error\n");
         return -1;
@@ -193,8 +195,8 @@ int ONVIF_ClientDiscovery(const char *addressPrefix)
         }
         std::printf("soap_recv___wsdd__ProbeMatches is ok\n");
         const wsdd__ProbeMatchesType *matches = answer.wsdd__ProbeMatches;
-        if (!matches || matches->__sizeProbeMatch < 1 || !matches->ProbeMatch
-            || !matches->ProbeMatch[0].XAddrs)
+        if (!matches || matches->__sizeProbeMatch < 1 || !matches->ProbeMatch ||
+            !matches->ProbeMatch[0].XAddrs)
             continue;
         const std::string xaddrs = matches->ProbeMatch[0].XAddrs;
         std::printf("HasDev+++++:%s\n", xaddrs.c_str());
@@ -215,28 +217,28 @@ int ONVIF_ClientDiscovery(const char *addressPrefix)
 
 int ONVIF_ClientContinuousMovePTZStart(const char *addressPrefix, int command, float speed)
 {
-    return onDiscoveredDevice(addressPrefix, "ContinuousMove",
-                              [command, speed](struct soap *soap, SOAP_ENV__Header *header,
-                                               const DeviceServices &services) {
-        const Onvif::PtzVector velocity = Onvif::ptzCommandVector(command, speed);
-        struct _tptz__ContinuousMove request;
-        soap_default__tptz__ContinuousMove(soap, &request);
-        request.ProfileToken = services.profileToken;
-        request.Velocity = soap_new_tt__PTZSpeed(soap);
-        request.Velocity->PanTilt = vector2D(soap, velocity.pan, velocity.tilt, velocitySpace);
-        request.Velocity->Zoom = vector1D(soap, velocity.zoom);
-        struct _tptz__ContinuousMoveResponse response;
-        soap_default__tptz__ContinuousMoveResponse(soap, &response);
+    return onDiscoveredDevice(
+        addressPrefix, "ContinuousMove",
+        [command, speed](struct soap *soap, SOAP_ENV__Header *header,
+                         const DeviceServices &services) {
+            const Onvif::PtzVector velocity = Onvif::ptzCommandVector(command, speed);
+            struct _tptz__ContinuousMove request;
+            soap_default__tptz__ContinuousMove(soap, &request);
+            request.ProfileToken = services.profileToken;
+            request.Velocity = soap_new_tt__PTZSpeed(soap);
+            request.Velocity->PanTilt = vector2D(soap, velocity.pan, velocity.tilt, velocitySpace);
+            request.Velocity->Zoom = vector1D(soap, velocity.zoom);
+            struct _tptz__ContinuousMoveResponse response;
+            soap_default__tptz__ContinuousMoveResponse(soap, &response);
 
-        Onvif::prepareRequest(soap, header, "user");
-        if (soap_call___tptz__ContinuousMove(soap, services.capabilities->PTZ->XAddr, nullptr,
-                                             &request, &response)
-            != SOAP_OK) {
-            printMoveError(soap);
-            return -1;
-        }
-        return 0;
-    });
+            Onvif::prepareRequest(soap, header, "user");
+            if (soap_call___tptz__ContinuousMove(soap, services.capabilities->PTZ->XAddr, nullptr,
+                                                 &request, &response) != SOAP_OK) {
+                printMoveError(soap);
+                return -1;
+            }
+            return 0;
+        });
 }
 
 int ONVIF_ClientAbsoluteMovePTZ(const char *addressPrefix, float pan, float tilt, float zoom)
@@ -259,8 +261,7 @@ int ONVIF_ClientAbsoluteMovePTZ(const char *addressPrefix, float pan, float tilt
 
             Onvif::prepareRequest(soap, header, nullptr);
             if (soap_call___tptz__AbsoluteMove(soap, services.capabilities->PTZ->XAddr, nullptr,
-                                               &request, &response)
-                != SOAP_OK) {
+                                               &request, &response) != SOAP_OK) {
                 std::printf("AbsoluteMove----faild\n");
                 printMoveError(soap);
                 return -1;
@@ -275,32 +276,31 @@ int ONVIF_ClientRelativeMovePTZ(const char *addressPrefix, int command, float st
 {
     if (step >= 1.0f)
         step = 0.99999f;
-    return onDiscoveredDevice(addressPrefix, "RelativeMove",
-                              [command, step](struct soap *soap, SOAP_ENV__Header *header,
-                                              const DeviceServices &services) {
-        const Onvif::PtzVector translation = command == PtzStop
-                                                 ? Onvif::PtzVector()
-                                                 : Onvif::ptzCommandVector(command, step);
-        struct _tptz__RelativeMove request;
-        soap_default__tptz__RelativeMove(soap, &request);
-        request.ProfileToken = services.profileToken;
-        request.Translation = soap_new_tt__PTZVector(soap);
-        request.Translation->PanTilt =
-            vector2D(soap, translation.pan, translation.tilt, nullptr);
-        request.Translation->Zoom = vector1D(soap, translation.zoom);
-        struct _tptz__RelativeMoveResponse response;
-        soap_default__tptz__RelativeMoveResponse(soap, &response);
+    return onDiscoveredDevice(
+        addressPrefix, "RelativeMove",
+        [command, step](struct soap *soap, SOAP_ENV__Header *header,
+                        const DeviceServices &services) {
+            const Onvif::PtzVector translation =
+                command == PtzStop ? Onvif::PtzVector() : Onvif::ptzCommandVector(command, step);
+            struct _tptz__RelativeMove request;
+            soap_default__tptz__RelativeMove(soap, &request);
+            request.ProfileToken = services.profileToken;
+            request.Translation = soap_new_tt__PTZVector(soap);
+            request.Translation->PanTilt =
+                vector2D(soap, translation.pan, translation.tilt, nullptr);
+            request.Translation->Zoom = vector1D(soap, translation.zoom);
+            struct _tptz__RelativeMoveResponse response;
+            soap_default__tptz__RelativeMoveResponse(soap, &response);
 
-        Onvif::prepareRequest(soap, header, "user");
-        if (soap_call___tptz__RelativeMove(soap, services.capabilities->PTZ->XAddr, nullptr,
-                                           &request, &response)
-            != SOAP_OK) {
-            std::printf("RelativeMove----faild\n");
-            printMoveError(soap);
-            return -1;
-        }
-        return 0;
-    });
+            Onvif::prepareRequest(soap, header, "user");
+            if (soap_call___tptz__RelativeMove(soap, services.capabilities->PTZ->XAddr, nullptr,
+                                               &request, &response) != SOAP_OK) {
+                std::printf("RelativeMove----faild\n");
+                printMoveError(soap);
+                return -1;
+            }
+            return 0;
+        });
 }
 
 int ONVIF_ClientGetUri(CurrentUri *currentUri)
@@ -318,8 +318,8 @@ int ONVIF_ClientGetUri(CurrentUri *currentUri)
         record.devNum = static_cast<int>(devices.size());
         if (!devices.empty()) {
             SOAP_ENV__Header header;
-            struct soap *soap = ONVIF_Initsoap(&header, nullptr, nullptr,
-                                               Onvif::timing().requestTimeoutSeconds);
+            struct soap *soap =
+                ONVIF_Initsoap(&header, nullptr, nullptr, Onvif::timing().requestTimeoutSeconds);
             if (!soap)
                 return -1;
             for (std::size_t index = 0; index < devices.size() && index < uriRecords; ++index) {

@@ -10,11 +10,11 @@ namespace {
 
 bool equalsIgnoringCase(const std::string &left, const std::string &right)
 {
-    return left.size() == right.size()
-           && std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-                  return std::tolower(static_cast<unsigned char>(a))
-                         == std::tolower(static_cast<unsigned char>(b));
-              });
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 std::string effectivePort(const Authority &authority)
@@ -63,9 +63,8 @@ bool parseAuthority(const std::string &address, Authority *authority)
 std::string configuredCameraAddress(const std::string &prefix)
 {
     static const std::string scheme = "http://";
-    std::string address = prefix.compare(0, scheme.size(), scheme) == 0
-                              ? prefix.substr(scheme.size())
-                              : prefix;
+    std::string address =
+        prefix.compare(0, scheme.size(), scheme) == 0 ? prefix.substr(scheme.size()) : prefix;
     while (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;
@@ -75,9 +74,9 @@ bool serviceAddressMatches(const std::string &serviceAddress, const std::string 
 {
     Authority configured;
     Authority service;
-    if (!parseAuthority(configuredCameraAddress(prefix), &configured)
-        || serviceAddress.find("://") == std::string::npos
-        || !parseAuthority(serviceAddress, &service))
+    if (!parseAuthority(configuredCameraAddress(prefix), &configured) ||
+        serviceAddress.find("://") == std::string::npos ||
+        !parseAuthority(serviceAddress, &service))
         return false;
     if (!equalsIgnoringCase(configured.host, service.host))
         return false;

@@ -118,8 +118,8 @@ struct tt__Capabilities *userCapabilities(struct soap *soap, const std::string &
     soap_default__tds__GetCapabilitiesResponse(soap, &response);
 
     Onvif::prepareRequest(soap, header, "user");
-    const int result = soap_call___tds__GetCapabilities(soap, endpoint, nullptr, &request,
-                                                        &response);
+    const int result =
+        soap_call___tds__GetCapabilities(soap, endpoint, nullptr, &request, &response);
     soap->header = header;
     if (result != SOAP_OK || soap->error) {
         std::printf("[%s][%d]--->>> soap error: %d, %s, %s\n", __func__, __LINE__, soap->error,

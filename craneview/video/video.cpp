@@ -21,12 +21,11 @@ double limited(double value, double lowest, double highest)
 } // namespace
 
 PTZContrlPos3D::PTZContrlPos3D(QObject * /*parent*/)
-    : PTZContrlPos3D(AbsoluteMove([](const std::string &address, float pan, float tilt,
-                                     float zoom) {
-        return ONVIF_ClientAbsoluteMovePTZ(address.c_str(), pan, tilt, zoom);
-    }))
-{
-}
+    : PTZContrlPos3D(
+          AbsoluteMove([](const std::string &address, float pan, float tilt, float zoom) {
+              return ONVIF_ClientAbsoluteMovePTZ(address.c_str(), pan, tilt, zoom);
+          }))
+{}
 
 PTZContrlPos3D::PTZContrlPos3D(AbsoluteMove absoluteMove)
     : QObject(nullptr)
@@ -47,8 +46,8 @@ void PTZContrlPos3D::setVector3D(double x, double y, double z)
 {
     if (std::isnan(x) || std::isnan(y) || std::isnan(z))
         return;
-    cameraCompensation = QVector3D(static_cast<float>(x), static_cast<float>(y),
-                                   static_cast<float>(z));
+    cameraCompensation =
+        QVector3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
 void PTZContrlPos3D::getPTZpos(const QString &address, double targetHeight, double targetTravel,
@@ -79,8 +78,7 @@ void PTZContrlPos3D::getPTZpos(const QString &address, double targetHeight, doub
     const float panRatio = camera3D.x() / camera3D.y();
     // Straight above the hook (x and y both 0) the pan does not matter: keep it at 0.
     targetAngle.posx = std::isnan(panRatio) ? 0.0 : std::atan(panRatio) * 180 / pi;
-    targetAngle.posy =
-        std::atan(dz / std::sqrt(double(dx) * dx + double(dy) * dy)) * 180 / pi;
+    targetAngle.posy = std::atan(dz / std::sqrt(double(dx) * dx + double(dy) * dy)) * 180 / pi;
     getAnalyse(address, targetAngle);
 }
 
@@ -116,8 +114,7 @@ void PTZContrlPos3D::getAnalyse(const QString &address, const Pos3D &angle)
 
     const std::string prefix = (QStringLiteral("http://") + address).toStdString();
     if (move(prefix, static_cast<float>(targetPos.posx), static_cast<float>(targetPos.posy - 0.01),
-             static_cast<float>(targetPos.posz))
-        != 0)
+             static_cast<float>(targetPos.posz)) != 0)
         qDebug() << "-----auto follow error!!!----------";
 }
 
@@ -127,8 +124,7 @@ void PTZContrlPos3D::returnAutoFallowPoint(QString address)
         return;
     const std::string prefix = (QStringLiteral("http://") + address).toStdString();
     if (move(prefix, static_cast<float>(targetPos.posx), static_cast<float>(targetPos.posy),
-             static_cast<float>(targetPos.posz))
-        != 0)
+             static_cast<float>(targetPos.posz)) != 0)
         qDebug() << "----- return auto follow error!!!----------";
 }
 

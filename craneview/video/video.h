@@ -74,10 +74,10 @@ public slots:
     void getCurrentCalibration(QString text);
 
 private:
-    Pos3D targetPos;   // last computed command: pan, tilt (-1..1), zoom
-    Pos3D targetAngle; // last computed aim: pan and tilt in degrees, zoom
-    double m_posy = 0.0; // tilt of the last sent move, rounded to 0.01
-    double m_posx = 0.0; // fixed pan at the last sent move
+    Pos3D targetPos;              // last computed command: pan, tilt (-1..1), zoom
+    Pos3D targetAngle;            // last computed aim: pan and tilt in degrees, zoom
+    double m_posy = 0.0;          // tilt of the last sent move, rounded to 0.01
+    double m_posx = 0.0;          // fixed pan at the last sent move
     QVector3D cameraCompensation; // mounting offset as configured
     QVector3D camera3D;           // camera relative to the jib point above the hook
     QVector3D target3D;           // hook in the same frame

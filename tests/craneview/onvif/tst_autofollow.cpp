@@ -94,20 +94,31 @@ void AutoFollowTest::aimsByHeightBandZoomFactorAndLimits_data()
     // With the trolley as far out as the hook hangs, the camera looks down at 45 degrees, so
     // the tilt sent is the band's correction less 0.01. Bands: 0.11, 0.22, ... 0.66.
     const double diagonal = std::sqrt(2.0) / 288.0;
-    QTest::newRow("49.9 m uses H50") << 49.9 << 49.9 << 0.5 << 0.0 << 0.0 << 0.10 << 0.5 * 49.9 * diagonal;
-    QTest::newRow("50 m uses H100") << 50.0 << 50.0 << 0.5 << 0.0 << 0.0 << 0.21 << 0.5 * 50 * diagonal;
-    QTest::newRow("99.9 m zoom factor 1.0") << 99.9 << 99.9 << 1.0 << 0.0 << 0.0 << 0.21 << 99.9 * diagonal;
-    QTest::newRow("100 m uses H150, factor 0.8") << 100.0 << 100.0 << 1.0 << 0.0 << 0.0 << 0.32 << 0.8 * 100 * diagonal;
-    QTest::newRow("150 m uses H200") << 150.0 << 150.0 << 1.0 << 0.0 << 0.0 << 0.43 << 0.8 * 150 * diagonal;
-    QTest::newRow("200 m uses H250, factor 0.6") << 200.0 << 200.0 << 1.0 << 0.0 << 0.0 << 0.54 << 0.6 * 200 * diagonal;
-    QTest::newRow("250 m uses H300") << 250.0 << 250.0 << 1.0 << 0.0 << 0.0 << 0.65 << 0.6 * 250 * diagonal;
-    QTest::newRow("400 m uses H300") << 400.0 << 400.0 << 1.0 << 0.0 << 0.0 << 0.65 << 0.6 * 400 * diagonal;
-    QTest::newRow("enlargement limited to 1") << 40.0 << 40.0 << 2.0 << 0.0 << 0.0 << 0.10 << 40 * diagonal;
-    QTest::newRow("negative enlargement gives no zoom") << 40.0 << 40.0 << -1.0 << 0.0 << 0.0 << 0.10 << 0.0;
+    QTest::newRow("49.9 m uses H50")
+        << 49.9 << 49.9 << 0.5 << 0.0 << 0.0 << 0.10 << 0.5 * 49.9 * diagonal;
+    QTest::newRow("50 m uses H100")
+        << 50.0 << 50.0 << 0.5 << 0.0 << 0.0 << 0.21 << 0.5 * 50 * diagonal;
+    QTest::newRow("99.9 m zoom factor 1.0")
+        << 99.9 << 99.9 << 1.0 << 0.0 << 0.0 << 0.21 << 99.9 * diagonal;
+    QTest::newRow("100 m uses H150, factor 0.8")
+        << 100.0 << 100.0 << 1.0 << 0.0 << 0.0 << 0.32 << 0.8 * 100 * diagonal;
+    QTest::newRow("150 m uses H200")
+        << 150.0 << 150.0 << 1.0 << 0.0 << 0.0 << 0.43 << 0.8 * 150 * diagonal;
+    QTest::newRow("200 m uses H250, factor 0.6")
+        << 200.0 << 200.0 << 1.0 << 0.0 << 0.0 << 0.54 << 0.6 * 200 * diagonal;
+    QTest::newRow("250 m uses H300")
+        << 250.0 << 250.0 << 1.0 << 0.0 << 0.0 << 0.65 << 0.6 * 250 * diagonal;
+    QTest::newRow("400 m uses H300")
+        << 400.0 << 400.0 << 1.0 << 0.0 << 0.0 << 0.65 << 0.6 * 400 * diagonal;
+    QTest::newRow("enlargement limited to 1")
+        << 40.0 << 40.0 << 2.0 << 0.0 << 0.0 << 0.10 << 40 * diagonal;
+    QTest::newRow("negative enlargement gives no zoom")
+        << 40.0 << 40.0 << -1.0 << 0.0 << 0.0 << 0.10 << 0.0;
     // Hook almost level with the camera: tilt limited to 1.
-    QTest::newRow("tilt limited to 1") << 1.0 << 100.0 << 1.0 << 0.0 << 0.0 << 0.99
-                                       << std::sqrt(100.0 * 100 + 1) / 288;
-    QTest::newRow("fixed pan overrides the geometry") << 40.0 << 40.0 << 1.0 << -0.35 << -0.35 << 0.10 << 40 * diagonal;
+    QTest::newRow("tilt limited to 1")
+        << 1.0 << 100.0 << 1.0 << 0.0 << 0.0 << 0.99 << std::sqrt(100.0 * 100 + 1) / 288;
+    QTest::newRow("fixed pan overrides the geometry")
+        << 40.0 << 40.0 << 1.0 << -0.35 << -0.35 << 0.10 << 40 * diagonal;
 }
 
 void AutoFollowTest::aimsByHeightBandZoomFactorAndLimits()
@@ -126,8 +137,10 @@ void AutoFollowTest::aimsByHeightBandZoomFactorAndLimits()
 
     QCOMPARE(m_moves.size(), std::size_t(1));
     QVERIFY2(std::fabs(m_moves[0].pan - pan) < 1e-5, qPrintable(QString::number(m_moves[0].pan)));
-    QVERIFY2(std::fabs(m_moves[0].tilt - tilt) < 1e-4, qPrintable(QString::number(m_moves[0].tilt)));
-    QVERIFY2(std::fabs(m_moves[0].zoom - zoom) < 1e-4, qPrintable(QString::number(m_moves[0].zoom)));
+    QVERIFY2(std::fabs(m_moves[0].tilt - tilt) < 1e-4,
+             qPrintable(QString::number(m_moves[0].tilt)));
+    QVERIFY2(std::fabs(m_moves[0].zoom - zoom) < 1e-4,
+             qPrintable(QString::number(m_moves[0].zoom)));
 }
 
 void AutoFollowTest::sendsNoMoveInsideTheDeadBandUnlessTheFixedPanChanges()
@@ -250,16 +263,26 @@ void AutoFollowTest::changesOneCalibrationValueFromText_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("value");
 
-    QTest::newRow("H50") << "H50|0.12" << "height50" << 0.12;
-    QTest::newRow("H100") << "H100|-0.3" << "height100" << -0.3;
-    QTest::newRow("H150") << "H150|0.15" << "height150" << 0.15;
-    QTest::newRow("H200") << "H200|0.2" << "height200" << 0.2;
-    QTest::newRow("H250") << "H250|0.25" << "height250" << 0.25;
-    QTest::newRow("H300") << "H300|0.3" << "height300" << 0.3;
-    QTest::newRow("X") << "X|0.35" << "X" << 0.35;
-    QTest::newRow("not a number gives 0") << "H100|abc" << "height100" << 0.0;
-    QTest::newRow("topH changes nothing") << "topH|12" << "" << 0.0;
-    QTest::newRow("no separator changes nothing") << "H50" << "" << 0.0;
+    QTest::newRow("H50") << "H50|0.12"
+                         << "height50" << 0.12;
+    QTest::newRow("H100") << "H100|-0.3"
+                          << "height100" << -0.3;
+    QTest::newRow("H150") << "H150|0.15"
+                          << "height150" << 0.15;
+    QTest::newRow("H200") << "H200|0.2"
+                          << "height200" << 0.2;
+    QTest::newRow("H250") << "H250|0.25"
+                          << "height250" << 0.25;
+    QTest::newRow("H300") << "H300|0.3"
+                          << "height300" << 0.3;
+    QTest::newRow("X") << "X|0.35"
+                       << "X" << 0.35;
+    QTest::newRow("not a number gives 0") << "H100|abc"
+                                          << "height100" << 0.0;
+    QTest::newRow("topH changes nothing") << "topH|12"
+                                          << "" << 0.0;
+    QTest::newRow("no separator changes nothing") << "H50"
+                                                  << "" << 0.0;
 }
 
 void AutoFollowTest::changesOneCalibrationValueFromText()

@@ -119,7 +119,8 @@ void OnvifDiscoveryTest::failsAfterTheTimeOutWhenNoCameraAnswers()
 void OnvifDiscoveryTest::doesNotTakeACameraWhoseAddressStartsWithTheConfiguredOne()
 {
     FakeOnvifCamera::Settings other;
-    other.discoveryAnswers = QStringList{QStringLiteral("http://192.168.1.200/onvif/device_service")};
+    other.discoveryAnswers =
+        QStringList{QStringLiteral("http://192.168.1.200/onvif/device_service")};
     startCamera(other);
 
     QVERIFY(ONVIF_ClientDiscovery("http://192.168.1.20") != 0);
@@ -141,12 +142,14 @@ void OnvifDiscoveryTest::keepsCamerasWhoseAddressesShareTheirFirstTwentyCharacte
     second.httpPort = 18082;
     FakeOnvifCamera *cameraOne = startCamera(first);
     FakeOnvifCamera *cameraTwo = startCamera(second);
-    QCOMPARE(cameraOne->deviceServiceAddress().left(20), cameraTwo->deviceServiceAddress().left(20));
+    QCOMPARE(cameraOne->deviceServiceAddress().left(20),
+             cameraTwo->deviceServiceAddress().left(20));
 
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
     QStringList found = discovered();
     found.sort();
-    QCOMPARE(found, (QStringList{cameraOne->deviceServiceAddress(), cameraTwo->deviceServiceAddress()}));
+    QCOMPARE(found,
+             (QStringList{cameraOne->deviceServiceAddress(), cameraTwo->deviceServiceAddress()}));
 
     // A configured port picks one of them, even when a longer port starts with it.
     ONVIF_DelateSoap();
@@ -175,8 +178,8 @@ void OnvifDiscoveryTest::countsRepeatedAnswersOnce()
 void OnvifDiscoveryTest::picksOurAddressFromAListOfAddresses()
 {
     FakeOnvifCamera::Settings settings;
-    settings.discoveryAnswers = QStringList{
-        QStringLiteral("http://[fe80::4a:1]/onvif/device_service http://192.168.1.64/onvif/device_service")};
+    settings.discoveryAnswers = QStringList{QStringLiteral(
+        "http://[fe80::4a:1]/onvif/device_service http://192.168.1.64/onvif/device_service")};
     startCamera(settings);
 
     QCOMPARE(ONVIF_ClientDiscovery("http://192.168.1.64"), 0);

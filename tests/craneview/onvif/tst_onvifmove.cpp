@@ -25,8 +25,7 @@ QStringList operations(const QVector<FakeOnvifCamera::Request> &requests)
 }
 
 // Runs `work` with the process's standard output going to a file, and returns what it wrote.
-template<typename Work>
-QByteArray capturedStandardOutput(Work work)
+template <typename Work> QByteArray capturedStandardOutput(Work work)
 {
     std::fflush(stdout);
     QTemporaryFile file;
@@ -177,11 +176,21 @@ void OnvifMoveTest::continuousMoveSendsTheCommandVelocity_data()
     QTest::addColumn<QString>("tilt");
     QTest::addColumn<QString>("zoom");
 
-    QTest::newRow("left") << int(PtzLeft) << "-0.5" << "0" << "0";
-    QTest::newRow("right and down") << int(PtzRightDown) << "0.5" << "-0.5" << "0";
-    QTest::newRow("zoom in") << int(PtzZoomIn) << "0" << "0" << "0.5";
-    QTest::newRow("stop") << int(PtzStop) << "0" << "0" << "0";
-    QTest::newRow("172 stops too") << 172 << "0" << "0" << "0";
+    QTest::newRow("left") << int(PtzLeft) << "-0.5"
+                          << "0"
+                          << "0";
+    QTest::newRow("right and down") << int(PtzRightDown) << "0.5"
+                                    << "-0.5"
+                                    << "0";
+    QTest::newRow("zoom in") << int(PtzZoomIn) << "0"
+                             << "0"
+                             << "0.5";
+    QTest::newRow("stop") << int(PtzStop) << "0"
+                          << "0"
+                          << "0";
+    QTest::newRow("172 stops too") << 172 << "0"
+                                   << "0"
+                                   << "0";
 }
 
 void OnvifMoveTest::continuousMoveSendsTheCommandVelocity()
@@ -350,10 +359,14 @@ void OnvifMoveTest::readsTheStreamAddressesOfTheProfiles()
     QCOMPARE(ONVIF_ClientGetUri(&uris), 0);
     QCOMPARE(uris.devNum, 1);
     QCOMPARE(uris.PTZ0.type, 1);
-    QCOMPARE(QString::fromLatin1(uris.PTZ0.uri_host_code),
-             QStringLiteral("rtsp://127.0.0.1:554/Streaming/Channels/101?transportmode=unicast&profile=Profile_1"));
-    QCOMPARE(QString::fromLatin1(uris.PTZ0.uri_character_code),
-             QStringLiteral("rtsp://127.0.0.1:554/Streaming/Channels/102?transportmode=unicast&profile=Profile_2"));
+    QCOMPARE(
+        QString::fromLatin1(uris.PTZ0.uri_host_code),
+        QStringLiteral(
+            "rtsp://127.0.0.1:554/Streaming/Channels/101?transportmode=unicast&profile=Profile_1"));
+    QCOMPARE(
+        QString::fromLatin1(uris.PTZ0.uri_character_code),
+        QStringLiteral(
+            "rtsp://127.0.0.1:554/Streaming/Channels/102?transportmode=unicast&profile=Profile_2"));
     QCOMPARE(uris.PTZ0.uri_third_code[0], '\0');
     const FakeOnvifCamera::Request streamRequest = camera->requests().last();
     QCOMPARE(streamRequest.operation, QStringLiteral("GetStreamUri"));

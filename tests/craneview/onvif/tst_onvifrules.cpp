@@ -28,24 +28,26 @@ void OnvifRulesTest::matchesOnlyTheConfiguredHost_data()
     const QString service = QStringLiteral("http://192.168.1.20/onvif/device_service");
     QTest::newRow("same host") << service << "http://192.168.1.20" << true;
     QTest::newRow("longer address of another camera") << "http://192.168.1.200/onvif/device_service"
-                                                       << "http://192.168.1.20" << false;
+                                                      << "http://192.168.1.20" << false;
     QTest::newRow("shorter address of another camera") << service << "http://192.168.1.2" << false;
     QTest::newRow("host with port, none configured")
-        << "http://192.168.1.20:8000/onvif/device_service" << "http://192.168.1.20" << true;
+        << "http://192.168.1.20:8000/onvif/device_service"
+        << "http://192.168.1.20" << true;
     QTest::newRow("configured port equal") << "http://127.0.0.1:1808/onvif/device_service"
                                            << "http://127.0.0.1:1808" << true;
     QTest::newRow("configured port is a prefix of the port")
-        << "http://127.0.0.1:18080/onvif/device_service" << "http://127.0.0.1:1808" << false;
+        << "http://127.0.0.1:18080/onvif/device_service"
+        << "http://127.0.0.1:1808" << false;
     QTest::newRow("configured port 80 and no port") << service << "http://192.168.1.20:80" << true;
     QTest::newRow("trailing slash configured") << service << "http://192.168.1.20/" << true;
-    QTest::newRow("host in the path only") << "http://10.0.0.9/192.168.1.20" << "http://192.168.1.20"
-                                           << false;
+    QTest::newRow("host in the path only") << "http://10.0.0.9/192.168.1.20"
+                                           << "http://192.168.1.20" << false;
     QTest::newRow("user information") << "http://192.168.1.20@10.0.0.9/onvif/device_service"
                                       << "http://192.168.1.20" << false;
-    QTest::newRow("IPv6 host") << "http://[fe80::1]:80/onvif/device_service" << "http://192.168.1.20"
-                               << false;
-    QTest::newRow("no scheme") << "192.168.1.20/onvif/device_service" << "http://192.168.1.20"
-                               << false;
+    QTest::newRow("IPv6 host") << "http://[fe80::1]:80/onvif/device_service"
+                               << "http://192.168.1.20" << false;
+    QTest::newRow("no scheme") << "192.168.1.20/onvif/device_service"
+                               << "http://192.168.1.20" << false;
     QTest::newRow("empty configuration") << service << "http://" << false;
     QTest::newRow("host names ignore case") << "http://Dome-Camera/onvif/device_service"
                                             << "http://dome-camera" << true;
@@ -73,7 +75,8 @@ void OnvifRulesTest::picksTheMatchingAddressOfAnXAddrsList_data()
     QTest::newRow("only other cameras") << "http://192.168.1.200/onvif/device_service\n"
                                            "http://192.168.1.21/onvif/device_service"
                                         << "";
-    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("blank") << "   "
+                           << "";
 }
 
 void OnvifRulesTest::picksTheMatchingAddressOfAnXAddrsList()

@@ -62,14 +62,16 @@ void flatten(const QDomElement &element, const QString &path, QMap<QString, QStr
     const QDomNamedNodeMap attributes = element.attributes();
     for (int index = 0; index < attributes.count(); ++index) {
         const QDomAttr attribute = attributes.item(index).toAttr();
-        if (attribute.prefix() != QLatin1String("xmlns") && attribute.name() != QLatin1String("xmlns"))
+        if (attribute.prefix() != QLatin1String("xmlns") &&
+            attribute.name() != QLatin1String("xmlns"))
             fields->insert(path + QLatin1Char('@') + attribute.localName(), attribute.value());
     }
     bool hasChildElements = false;
     for (QDomElement child = element.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         hasChildElements = true;
-        flatten(child, path.isEmpty() ? child.localName() : path + QLatin1Char('/') + child.localName(),
+        flatten(child,
+                path.isEmpty() ? child.localName() : path + QLatin1Char('/') + child.localName(),
                 fields);
     }
     if (!hasChildElements && !path.isEmpty())
@@ -98,8 +100,7 @@ public:
     CameraServer(FakeOnvifCamera *camera, const FakeOnvifCamera::Settings &settings)
         : m_camera(camera)
         , m_settings(settings)
-    {
-    }
+    {}
 
     bool listen(QString *error, quint16 *port)
     {
@@ -109,7 +110,8 @@ public:
             *error = QStringLiteral("discovery socket: ") + m_udp->errorString();
             return false;
         }
-        const QNetworkInterface loopback = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+        const QNetworkInterface loopback =
+            QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
         const bool joined = loopback.isValid() ? m_udp->joinMulticastGroup(discoveryGroup, loopback)
                                                : m_udp->joinMulticastGroup(discoveryGroup);
         if (!joined) {
@@ -153,9 +155,10 @@ private:
             if (!m_settings.answerProbes)
                 continue;
 
-            const QStringList answers = m_settings.discoveryAnswers.isEmpty()
-                                            ? QStringList{m_base + QStringLiteral("/onvif/device_service")}
-                                            : m_settings.discoveryAnswers;
+            const QStringList answers =
+                m_settings.discoveryAnswers.isEmpty()
+                    ? QStringList{m_base + QStringLiteral("/onvif/device_service")}
+                    : m_settings.discoveryAnswers;
             for (const QString &xaddrs : answers) {
                 QString answer = fixture(QStringLiteral("probe-matches.xml"));
                 answer.replace(QStringLiteral("%MESSAGE_ID%"),
@@ -237,13 +240,14 @@ private:
             request.passwordType = password.attribute(QStringLiteral("Type"));
             const QByteArray nonce = QByteArray::fromBase64(
                 firstChildNamed(token, QStringLiteral("Nonce")).text().toLatin1());
-            const QByteArray created = firstChildNamed(token, QStringLiteral("Created")).text().toUtf8();
+            const QByteArray created =
+                firstChildNamed(token, QStringLiteral("Created")).text().toUtf8();
             const QByteArray expected =
                 FakeOnvifCamera::passwordDigest(nonce, created, m_settings.password.toUtf8());
-            request.digestValid = request.user == m_settings.user && !nonce.isEmpty()
-                                  && !created.isEmpty()
-                                  && request.passwordType.endsWith(QLatin1String("#PasswordDigest"))
-                                  && password.text().toLatin1() == expected;
+            request.digestValid = request.user == m_settings.user && !nonce.isEmpty() &&
+                                  !created.isEmpty() &&
+                                  request.passwordType.endsWith(QLatin1String("#PasswordDigest")) &&
+                                  password.text().toLatin1() == expected;
         }
         const QDomElement operation =
             firstChildNamed(envelope, QStringLiteral("Body")).firstChildElement();
@@ -255,16 +259,17 @@ private:
                                            ? QByteArray("text/xml; charset=utf-8")
                                            : QByteArray("application/soap+xml; charset=utf-8");
         if (!request.digestValid)
-            return httpResponse(400, "Bad Request", fixture(QStringLiteral("not-authorized-fault.xml")),
-                                contentType);
+            return httpResponse(400, "Bad Request",
+                                fixture(QStringLiteral("not-authorized-fault.xml")), contentType);
 
         QString response;
         if (request.operation == QLatin1String("GetCapabilities")) {
             response = fixture(QStringLiteral("get-capabilities-response.xml"));
             response.replace(QStringLiteral("%PTZ%"),
-                             m_settings.withPtz ? QStringLiteral("<tt:PTZ><tt:XAddr>%BASE%/onvif/PTZ"
-                                                                 "</tt:XAddr></tt:PTZ>")
-                                                : QString());
+                             m_settings.withPtz
+                                 ? QStringLiteral("<tt:PTZ><tt:XAddr>%BASE%/onvif/PTZ"
+                                                  "</tt:XAddr></tt:PTZ>")
+                                 : QString());
             response.replace(QStringLiteral("%BASE%"), m_base);
         } else if (request.operation == QLatin1String("GetProfiles")) {
             response = fixture(QStringLiteral("get-profiles-response.xml"));
@@ -273,19 +278,20 @@ private:
             const QString token = request.fields.value(QStringLiteral("ProfileToken"));
             response = fixture(QStringLiteral("get-stream-uri-response.xml"));
             response.replace(QStringLiteral("%HOST%"), QStringLiteral("127.0.0.1"));
-            response.replace(QStringLiteral("%CHANNEL%"),
-                             token == m_settings.profileToken ? QStringLiteral("101")
+            response.replace(QStringLiteral("%CHANNEL%"), token == m_settings.profileToken
+                                                              ? QStringLiteral("101")
                                                               : QStringLiteral("102"));
             response.replace(QStringLiteral("%TOKEN%"), xmlEscaped(token));
-        } else if (request.operation == QLatin1String("ContinuousMove")
-                   || request.operation == QLatin1String("AbsoluteMove")
-                   || request.operation == QLatin1String("RelativeMove")) {
+        } else if (request.operation == QLatin1String("ContinuousMove") ||
+                   request.operation == QLatin1String("AbsoluteMove") ||
+                   request.operation == QLatin1String("RelativeMove")) {
             response = fixture(QStringLiteral("empty-response.xml"));
-            response.replace(QStringLiteral("%RESPONSE%"),
-                             QStringLiteral("tptz:") + request.operation + QStringLiteral("Response"));
+            response.replace(QStringLiteral("%RESPONSE%"), QStringLiteral("tptz:") +
+                                                               request.operation +
+                                                               QStringLiteral("Response"));
         } else {
-            return httpResponse(400, "Bad Request", fixture(QStringLiteral("not-authorized-fault.xml")),
-                                contentType);
+            return httpResponse(400, "Bad Request",
+                                fixture(QStringLiteral("not-authorized-fault.xml")), contentType);
         }
         return httpResponse(200, "OK", response, contentType);
     }
@@ -301,14 +307,12 @@ private:
 
 FakeOnvifCamera::FakeOnvifCamera()
     : FakeOnvifCamera(Settings())
-{
-}
+{}
 
 FakeOnvifCamera::FakeOnvifCamera(const Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-{
-}
+{}
 
 FakeOnvifCamera::~FakeOnvifCamera()
 {
@@ -343,7 +347,8 @@ void FakeOnvifCamera::stop()
 {
     if (!m_thread)
         return;
-    QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
     m_server = nullptr;
     m_thread->quit();
     m_thread->wait();

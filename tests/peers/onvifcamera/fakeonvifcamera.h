@@ -25,9 +25,9 @@ public:
     {
         QString user = QStringLiteral("admin");
         QString password = QStringLiteral("zq52741963");
-        quint16 httpPort = 0;   // 0: any free port
+        quint16 httpPort = 0; // 0: any free port
         QString profileToken = QStringLiteral("Profile_1");
-        bool withPtz = true;    // whether the capabilities name a PTZ service
+        bool withPtz = true; // whether the capabilities name a PTZ service
         bool answerProbes = true;
         // XAddrs texts sent in answer to each probe, one datagram each; empty: the camera's
         // own device-service address.
@@ -46,12 +46,12 @@ public:
     struct Request
     {
         QString path;
-        QString operation;        // local name of the body's first element
-        QString soapVersion;      // "1.2" or "1.1"
+        QString operation;   // local name of the body's first element
+        QString soapVersion; // "1.2" or "1.1"
         bool hasToken = false;
         bool digestValid = false;
         QString user;
-        QString tokenId;          // wsu:Id of the UsernameToken; empty when it carries none
+        QString tokenId; // wsu:Id of the UsernameToken; empty when it carries none
         QString passwordType;
         QString messageId;
         // The operation element flattened: "Velocity/PanTilt@x" -> "0.5", "ProfileToken" -> ...
