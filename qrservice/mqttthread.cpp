@@ -19,11 +19,14 @@ void MqttClient::mqttThreadPub(const QString &type, const QString &pubMsg)
     publish(QMQTT::Message(1883, replyTopic, pubMsg.toUtf8(), 1, false, false));
 }
 
-MqttThread::MqttThread(QObject *parent) : MqttThreadBase(parent) {}
+MqttThread::MqttThread(QObject *parent)
+    : MqttThreadBase(parent)
+{}
 
 QByteArray MqttThread::lastWill()
 {
-    return QByteArrayLiteral(R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"QRCODE", "status":"offline"}]})");
+    return QByteArrayLiteral(
+        R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"QRCODE", "status":"offline"}]})");
 }
 
 void MqttThread::mqttMode()

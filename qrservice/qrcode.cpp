@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QDebug>
 
-Qrcode::Qrcode(QObject *parent) : QObject(parent), m_bus(new MqttThread)
+Qrcode::Qrcode(QObject *parent)
+    : QObject(parent)
+    , m_bus(new MqttThread)
 {
     connect(this, &Qrcode::mqttTransmitSignal, m_bus, &MqttThread::onRegDevice);
     connect(m_bus, &MqttThread::mqttMessageSignal, this, &Qrcode::_mqttRecvSlots);

@@ -22,8 +22,8 @@ std::optional<QrSymbol> encodeQrSymbol(const QString &code)
     QrSymbol symbol;
     symbol.version = encoded->version;
     symbol.width = encoded->width;
-    symbol.modules = QByteArray(reinterpret_cast<const char *>(encoded->data),
-                                encoded->width * encoded->width);
+    symbol.modules =
+        QByteArray(reinterpret_cast<const char *>(encoded->data), encoded->width * encoded->width);
     return symbol;
 }
 
@@ -42,8 +42,8 @@ QImage drawQrSymbol(const QrSymbol &symbol)
         for (int column = 0; column < size; ++column) {
             const int index = row * size + column;
             if (index < symbol.modules.size() && (symbol.modules.at(index) & 1))
-                painter.drawRect(QRectF(column * moduleSize, row * moduleSize, moduleSize,
-                                        moduleSize));
+                painter.drawRect(
+                    QRectF(column * moduleSize, row * moduleSize, moduleSize, moduleSize));
         }
     }
     return image;
@@ -79,8 +79,5 @@ std::optional<QString> requestedCode(const QString &request, bool *malformed)
     const QJsonObject object = document.object();
     if (object.value(QLatin1String("command")).toString() != QLatin1String("Qrcode"))
         return std::nullopt;
-    return object.value(QLatin1String("qrcode"))
-        .toObject()
-        .value(QLatin1String("code"))
-        .toString();
+    return object.value(QLatin1String("qrcode")).toObject().value(QLatin1String("code")).toString();
 }

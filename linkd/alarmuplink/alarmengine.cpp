@@ -103,8 +103,7 @@ QString alarmReport(const Alarm_S &rule, qint64 timestampMs)
     return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
 }
 
-int applyThresholdUpdate(QList<Alarm_S> &rules, const QJsonObject &message,
-                         QStringList *refusals)
+int applyThresholdUpdate(QList<Alarm_S> &rules, const QJsonObject &message, QStringList *refusals)
 {
     int changed = 0;
     const QJsonArray thresholds = message.value(QLatin1String("threshold")).toArray();

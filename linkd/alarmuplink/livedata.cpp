@@ -100,9 +100,9 @@ QString platformTopicPrefix(const QJsonObject &identityReport)
     const QString vendor = idOf(reginfo.value(QLatin1String("vendor")).toObject());
     const QString owner = idOf(reginfo.value(QLatin1String("owner")).toObject());
 
-    return QLatin1String("F/") + QString::number(type) + QLatin1String("/0/") + idOf(company)
-        + QLatin1Char('/') + idOf(department) + QLatin1Char('/') + idOf(project)
-        + QLatin1Char('/') + vendor + QLatin1Char('/') + owner + QLatin1String("/0/");
+    return QLatin1String("F/") + QString::number(type) + QLatin1String("/0/") + idOf(company) +
+           QLatin1Char('/') + idOf(department) + QLatin1Char('/') + idOf(project) +
+           QLatin1Char('/') + vendor + QLatin1Char('/') + owner + QLatin1String("/0/");
 }
 
 QString deviceIdOf(const QJsonObject &deviceIdReport)

@@ -16,7 +16,9 @@ void Pv_Api::mqttThreadPub(const QString &type, const QString &pubMsg)
     publish(QMQTT::Message(22222, type, pubMsg.toUtf8(), 1, false, false));
 }
 
-MqttSendThread::MqttSendThread(QObject *parent) : MqttThreadBase(parent) {}
+MqttSendThread::MqttSendThread(QObject *parent)
+    : MqttThreadBase(parent)
+{}
 
 void MqttSendThread::run()
 {
@@ -52,8 +54,9 @@ void MqttSendThread::onReceived(const QMQTT::Message &message)
     const QJsonDocument document = QJsonDocument::fromJson(message.payload(), &parseError);
     if (!document.isObject())
         qDebug() << "JSON parse error:"
-                 << (parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                  : QStringLiteral("not an object"));
+                 << (parseError.error != QJsonParseError::NoError
+                         ? parseError.errorString()
+                         : QStringLiteral("not an object"));
 }
 
 void MqttSendThread::AlarmMessageSlots(const QString &alarm, const QString &top)

@@ -27,7 +27,9 @@ void MqttClient::mqttThreadSub()
     subscribe(QStringLiteral("Local/Threshold"), 1);
 }
 
-MqttThread::MqttThread(QObject *parent) : MqttThreadBase(parent) {}
+MqttThread::MqttThread(QObject *parent)
+    : MqttThreadBase(parent)
+{}
 
 LocalBusState MqttThread::state() const
 {
@@ -231,6 +233,6 @@ void MqttThread::AlarmStaticWrit()
                     << "- the changed rules are kept in memory only";
         return;
     }
-    echoOnStandardOutput(QStringLiteral("AlarmInsstruction.txt配置文件写入")
-                         + QString::fromUtf8(text));
+    echoOnStandardOutput(QStringLiteral("AlarmInsstruction.txt配置文件写入") +
+                         QString::fromUtf8(text));
 }

@@ -17,8 +17,7 @@ class BusPublisher
 public:
     explicit BusPublisher(quint16 port = 1883)
         : m_uri("tcp://127.0.0.1:" + std::to_string(port))
-    {
-    }
+    {}
 
     ~BusPublisher()
     {
@@ -37,7 +36,8 @@ public:
         try {
             if (!m_client || !m_client->is_connected()) {
                 m_client = std::make_unique<mqtt::async_client>(
-                    m_uri, "publisher-" + QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString());
+                    m_uri, "publisher-" +
+                               QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString());
                 mqtt::connect_options options;
                 options.set_clean_session(true);
                 options.set_mqtt_version(MQTTVERSION_3_1_1);

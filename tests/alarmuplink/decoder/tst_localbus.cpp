@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QtTest>
 
-
 namespace {
 
 const QString ruleFile = QStringLiteral("AlarmInsstruction.txt");
@@ -239,16 +238,20 @@ private slots:
 
         QTest::newRow("full identity, vendor before owner")
             << identity << QByteArray(R"({"duid":{"value":"TC0042"}})")
-            << "F/96/0/C01/D02/P03/V04/O05/0/" << "TC0042";
+            << "F/96/0/C01/D02/P03/V04/O05/0/"
+            << "TC0042";
         QTest::newRow("a type id given as text counts as 0")
             << QByteArray(R"({"reginfo":{"type":{"id":"96"},"company":{"id":"C01"}}})")
-            << QByteArray(R"({"duid":{"value":"A"}})") << "F/0/0/C01/////0/" << "A";
+            << QByteArray(R"({"duid":{"value":"A"}})") << "F/0/0/C01/////0/"
+            << "A";
         QTest::newRow("missing and non-text ids are empty")
             << QByteArray(R"({"reginfo":{"type":{"id":16},"vendor":{"id":7},"owner":{}}})")
-            << QByteArray(R"({"duid":{"value":12}})") << "F/16/0//////0/" << "";
+            << QByteArray(R"({"duid":{"value":12}})") << "F/16/0//////0/"
+            << "";
         QTest::newRow("a report without reginfo still sets a prefix")
             << QByteArray(R"({"upload":"reginfo"})") << QByteArray(R"({"duid":{}})")
-            << "F/0/0//////0/" << "";
+            << "F/0/0//////0/"
+            << "";
     }
 
     void buildsThePlatformAddress()
@@ -272,8 +275,9 @@ private slots:
 
     void thresholdUpdateChangesOnlyTheLabelledRuleAndRewritesTheFile()
     {
-        writeFile(ruleFile,
-                  R"([{"name":"momentration","detail":"力矩预警","level":11,"value":90,"outtime":3,"compare":2},
+        writeFile(
+            ruleFile,
+            R"([{"name":"momentration","detail":"力矩预警","level":11,"value":90,"outtime":3,"compare":2},
                       {"name":"momentration","detail":"力矩报警","level":21,"value":100,"outtime":2,"compare":2},
                       {"name":"luffing","detail":"变幅角度","level":21,"value":80,"outtime":1,"compare":2}])");
         QVERIFY(startThread());
@@ -285,11 +289,12 @@ private slots:
                             "property":"momentratio","operator":">=","value":85}]},
                            {"label":"力矩报警","level":22,"condition":[{"operator":"","value":1}]}]})"));
 
-        QCOMPARE(QString::fromUtf8(readFile(ruleFile)),
-                 QStringLiteral(
-                     R"([{"compare":2,"detail":"力矩预警","level":12,"name":"momentration","outtime":3,"value":85},)"
-                     R"({"compare":2,"detail":"力矩报警","level":21,"name":"momentration","outtime":2,"value":100},)"
-                     R"({"compare":2,"detail":"变幅角度","level":21,"name":"luffing","outtime":1,"value":80}])"));
+        QCOMPARE(
+            QString::fromUtf8(readFile(ruleFile)),
+            QStringLiteral(
+                R"([{"compare":2,"detail":"力矩预警","level":12,"name":"momentration","outtime":3,"value":85},)"
+                R"({"compare":2,"detail":"力矩报警","level":21,"name":"momentration","outtime":2,"value":100},)"
+                R"({"compare":2,"detail":"变幅角度","level":21,"name":"luffing","outtime":1,"value":80}])"));
         QCOMPARE(state().AlarmConfig.at(0).value, 85.0);
         // The file is replaced whole, never left half-written beside a temporary copy.
         QCOMPARE(QDir().entryList(QStringList{QStringLiteral("AlarmInsstruction.txt*")},
@@ -301,8 +306,9 @@ private slots:
     {
         QVERIFY(startThread());
         QVERIFY(state().AlarmConfig.isEmpty());
-        QVERIFY(settle(QStringLiteral("Local/Threshold"),
-                       R"({"threshold":[{"label":"风速报警","level":21,"condition":[{"operator":">=","value":20}]}]})"));
+        QVERIFY(settle(
+            QStringLiteral("Local/Threshold"),
+            R"({"threshold":[{"label":"风速报警","level":21,"condition":[{"operator":">=","value":20}]}]})"));
         QCOMPARE(readFile(ruleFile), QByteArray("[]"));
     }
 
@@ -316,8 +322,9 @@ private slots:
     void rulesWaitForTheFirstLiveData()
     {
         // A "below" rule would be met by the zero values before any report.
-        writeFile(ruleFile,
-                  R"([{"name":"wind","detail":"风速过低","level":3,"value":5,"outtime":1,"compare":0}])");
+        writeFile(
+            ruleFile,
+            R"([{"name":"wind","detail":"风速过低","level":3,"value":5,"outtime":1,"compare":0}])");
         QVERIFY(startThread(20));
         QVERIFY(settle(QStringLiteral("Local/IdentityInfo"),
                        R"({"reginfo":{"type":{"id":96},"company":{"id":"C"}}})"));
@@ -334,8 +341,9 @@ private slots:
 
     void reportsWaitForIdentityAndDeviceId()
     {
-        writeFile(ruleFile,
-                  R"([{"name":"wind","detail":"风速报警","level":21,"value":10,"outtime":1,"compare":2},
+        writeFile(
+            ruleFile,
+            R"([{"name":"wind","detail":"风速报警","level":21,"value":10,"outtime":1,"compare":2},
                       {"name":"travel","detail":"向外减速","level":11,"value":40,"outtime":1,"compare":2}])");
         QVERIFY(startThread(20));
 
@@ -361,15 +369,17 @@ private slots:
                                             .toArray()
                                             .at(0)
                                             .toObject();
-            order << element.value(QLatin1String("detail")).toString()
-                    + (element.value(QLatin1String("triggered")).toBool() ? QStringLiteral("+")
-                                                                          : QStringLiteral("-"));
+            order << element.value(QLatin1String("detail")).toString() +
+                         (element.value(QLatin1String("triggered")).toBool() ? QStringLiteral("+")
+                                                                             : QStringLiteral("-"));
         }
-        QCOMPARE(order, (QStringList{QStringLiteral("风速报警10.00+"), QStringLiteral("向外减速40.00+"),
-                                     QStringLiteral("风速报警10.00-")}));
+        QCOMPARE(order,
+                 (QStringList{QStringLiteral("风速报警10.00+"), QStringLiteral("向外减速40.00+"),
+                              QStringLiteral("风速报警10.00-")}));
 
         // Known from now on: the next report goes straight out.
-        QVERIFY(publishOnBus(QStringLiteral("Local/Data"), R"({"tower":[{"gantry":[{"travel":1}]}]})"));
+        QVERIFY(
+            publishOnBus(QStringLiteral("Local/Data"), R"({"tower":[{"gantry":[{"travel":1}]}]})"));
         QTRY_COMPARE(m_reports.size(), 4);
     }
 

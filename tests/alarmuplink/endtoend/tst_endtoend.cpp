@@ -47,11 +47,10 @@ QByteArray liveData(double wind, double travel)
 QString describeReport(const QByteArray &payload)
 {
     const QJsonObject report = QJsonDocument::fromJson(payload).object();
-    const QJsonObject element =
-        report.value(QLatin1String("alarm")).toArray().at(0).toObject();
-    return element.value(QLatin1String("detail")).toString()
-        + (element.value(QLatin1String("triggered")).toBool() ? QLatin1Char('+')
-                                                              : QLatin1Char('-'));
+    const QJsonObject element = report.value(QLatin1String("alarm")).toArray().at(0).toObject();
+    return element.value(QLatin1String("detail")).toString() +
+           (element.value(QLatin1String("triggered")).toBool() ? QLatin1Char('+')
+                                                               : QLatin1Char('-'));
 }
 
 // A platform broker of the test's own on 127.0.0.2:22222, so it can be stopped while the
@@ -59,7 +58,8 @@ QString describeReport(const QByteArray &payload)
 class PlatformBroker
 {
 public:
-    explicit PlatformBroker(const QString &directory) : m_directory(directory)
+    explicit PlatformBroker(const QString &directory)
+        : m_directory(directory)
     {
         QFile conf(m_directory + QStringLiteral("/platform.conf"));
         if (conf.open(QIODevice::WriteOnly)) {
@@ -112,7 +112,11 @@ private:
 class LastingObserver : public virtual mqtt::callback
 {
 public:
-    LastingObserver() : m_client("tcp://127.0.0.2:22222", "alarm-observer") { m_client.set_callback(*this); }
+    LastingObserver()
+        : m_client("tcp://127.0.0.2:22222", "alarm-observer")
+    {
+        m_client.set_callback(*this);
+    }
 
     ~LastingObserver() override
     {
@@ -241,9 +245,9 @@ private slots:
             QCOMPARE(report.qos, 1);
             QVERIFY(!report.retained);
         }
-        QCOMPARE(order, (QStringList{QStringLiteral("风速报警10.00+"), QStringLiteral("向外减速40.00+"),
-                                     QStringLiteral("风速报警10.00-"),
-                                     QStringLiteral("向外减速40.00-")}));
+        QCOMPARE(order,
+                 (QStringList{QStringLiteral("风速报警10.00+"), QStringLiteral("向外减速40.00+"),
+                              QStringLiteral("风速报警10.00-"), QStringLiteral("向外减速40.00-")}));
 
         const QJsonObject first = QJsonDocument::fromJson(reports.first().payload).object();
         QCOMPARE(first.value(QLatin1String("upload")).toString(), QStringLiteral("alarm"));
@@ -255,7 +259,8 @@ private slots:
 
         // Nothing anywhere else on the platform, above all not on a bare "/Alarm_V2".
         for (const TestSupport::ObservedMessage &message : platform.messages())
-            QVERIFY2(!message.topic.endsWith(QLatin1String("Alarm_V2")) || message.topic == alarmTopic,
+            QVERIFY2(!message.topic.endsWith(QLatin1String("Alarm_V2")) ||
+                         message.topic == alarmTopic,
                      qPrintable(message.topic));
     }
 
@@ -288,9 +293,9 @@ private slots:
             QCOMPARE(report.topic, alarmTopic);
             order << describeReport(report.payload);
         }
-        QCOMPARE(order, (QStringList{QStringLiteral("风速报警10.00+"), QStringLiteral("风速报警10.00-"),
-                                     QStringLiteral("向外减速40.00+"),
-                                     QStringLiteral("向外减速40.00-")}));
+        QCOMPARE(order,
+                 (QStringList{QStringLiteral("风速报警10.00+"), QStringLiteral("风速报警10.00-"),
+                              QStringLiteral("向外减速40.00+"), QStringLiteral("向外减速40.00-")}));
     }
 };
 

@@ -42,8 +42,8 @@ QString describe(const QList<Alarm_S> &events)
 {
     QStringList parts;
     for (const Alarm_S &event : events)
-        parts << event.detail + (event.triggered ? QStringLiteral(":raised")
-                                                 : QStringLiteral(":cleared"));
+        parts << event.detail +
+                     (event.triggered ? QStringLiteral(":raised") : QStringLiteral(":cleared"));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -57,8 +57,8 @@ private slots:
     void readsRuleFileSkippingElementsThatAreNotObjects()
     {
         RuleFileProblem problem = RuleFileProblem::NotJson;
-        const auto rules = parseAlarmRules(fixture(QStringLiteral("AlarmInsstruction.txt")),
-                                           &problem);
+        const auto rules =
+            parseAlarmRules(fixture(QStringLiteral("AlarmInsstruction.txt")), &problem);
         QVERIFY(rules);
         QCOMPARE(problem, RuleFileProblem::None);
         QCOMPARE(rules->size(), 7);
@@ -103,9 +103,9 @@ private slots:
 
     void writesRulesCompactWithAllSixKeysAndReadsThemBack()
     {
-        QList<Alarm_S> rules{rule(QStringLiteral("momentration"), QStringLiteral("力矩预警"), 90, 2,
-                                  3),
-                             rule(QStringLiteral("luffing"), QString(), 12.25, 0, 1, 21)};
+        QList<Alarm_S> rules{
+            rule(QStringLiteral("momentration"), QStringLiteral("力矩预警"), 90, 2, 3),
+            rule(QStringLiteral("luffing"), QString(), 12.25, 0, 1, 21)};
         rules[0].counter = 2; // debounce state is never stored
         rules[0].triggered = true;
 
@@ -147,10 +147,8 @@ private slots:
             << 2 << 2 << QVector<double>{5, 5, 5, 11, 11} << "....R";
         QTest::newRow("the threshold itself is not above it")
             << 1 << 2 << QVector<double>{10, 10, 10.5} << "..R";
-        QTest::newRow("below is strict as well")
-            << 1 << 0 << QVector<double>{10, 9.5, 10} << ".RC";
-        QTest::newRow("equality")
-            << 1 << 1 << QVector<double>{9, 10, 10, 11} << ".R.C";
+        QTest::newRow("below is strict as well") << 1 << 0 << QVector<double>{10, 9.5, 10} << ".RC";
+        QTest::newRow("equality") << 1 << 1 << QVector<double>{9, 10, 10, 11} << ".R.C";
         QTest::newRow("no debounce with a length of one")
             << 1 << 2 << QVector<double>{11, 5, 11, 11, 5} << "RCR.C";
         QTest::newRow("a length of zero means no debounce")
@@ -168,16 +166,16 @@ private slots:
         QFETCH(QVector<double>, values);
         QFETCH(QString, expected);
 
-        QList<Alarm_S> rules{rule(QStringLiteral("travel"), QStringLiteral("t"), 10, compare,
-                                  outtime)};
+        QList<Alarm_S> rules{
+            rule(QStringLiteral("travel"), QStringLiteral("t"), 10, compare, outtime)};
         QString seen;
         for (double value : values) {
             const QList<Alarm_S> events =
                 evaluateQuantity(rules, AlarmData_S{QStringLiteral("travel"), value});
             QVERIFY(events.size() <= 1);
-            seen += events.isEmpty() ? QLatin1Char('.')
-                                     : (events.first().triggered ? QLatin1Char('R')
-                                                                 : QLatin1Char('C'));
+            seen += events.isEmpty()
+                        ? QLatin1Char('.')
+                        : (events.first().triggered ? QLatin1Char('R') : QLatin1Char('C'));
         }
         QCOMPARE(seen, expected);
     }
@@ -222,10 +220,9 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // "detail level compare value" per rule
         QTest::addColumn<int>("refused");
 
-        const QStringList unchanged{QStringLiteral("力矩预警 11 2 90"),
-                                    QStringLiteral("力矩报警 21 2 100"),
-                                    QStringLiteral("向内减速告警 11 0 3"),
-                                    QStringLiteral("向内减速告警 12 0 3")};
+        const QStringList unchanged{
+            QStringLiteral("力矩预警 11 2 90"), QStringLiteral("力矩报警 21 2 100"),
+            QStringLiteral("向内减速告警 11 0 3"), QStringLiteral("向内减速告警 12 0 3")};
 
         QTest::newRow("label finds the rule by its alarm text only")
             << QByteArray(R"({"threshold":[{"label":"力矩预警","level":12,"condition":[
@@ -332,17 +329,18 @@ private slots:
 
     void reportHasTheAlarmFormat()
     {
-        Alarm_S raised = rule(QStringLiteral("travel"), QStringLiteral("向外减速告警"), 12.5, 2, 1,
-                              21);
+        Alarm_S raised =
+            rule(QStringLiteral("travel"), QStringLiteral("向外减速告警"), 12.5, 2, 1, 21);
         raised.triggered = true;
-        QCOMPARE(alarmReport(raised, 1765700000123), QString::fromUtf8(fixture(
-                                                         QStringLiteral("report-raised.json"))));
+        QCOMPARE(alarmReport(raised, 1765700000123),
+                 QString::fromUtf8(fixture(QStringLiteral("report-raised.json"))));
 
         Alarm_S cleared = rule(QStringLiteral("wind"), QStringLiteral("风速报警"), 20, 2, 1, 3);
         const QJsonObject report =
             QJsonDocument::fromJson(alarmReport(cleared, 42).toUtf8()).object();
         const QJsonObject element = report.value(QLatin1String("alarm")).toArray().at(0).toObject();
-        QCOMPARE(element.value(QLatin1String("detail")).toString(), QStringLiteral("风速报警20.00"));
+        QCOMPARE(element.value(QLatin1String("detail")).toString(),
+                 QStringLiteral("风速报警20.00"));
         QCOMPARE(element.value(QLatin1String("triggered")).toBool(true), false);
         QCOMPARE(element.value(QLatin1String("level")).toInt(), 3);
         QCOMPARE(report.value(QLatin1String("timestamp")).toDouble(), 42.0);
@@ -357,7 +355,7 @@ private slots:
             &error);
         QVERIFY(error.isEmpty());
         QCOMPARE(config.Boom, 3);
-        QCOMPARE(config.Rate, 0);             // an integer given as text reads as 0
+        QCOMPARE(config.Rate, 0); // an integer given as text reads as 0
         QCOMPARE(config.HookUpStop, QStringLiteral("1.5"));
         QCOMPARE(config.HookUpSlow, QString()); // a limit given as a number reads as empty
         QCOMPARE(config.BMaxLoad, QStringLiteral("6000"));

@@ -26,11 +26,11 @@ const QByteArray lastWill =
 
 QByteArray request(const QString &code, const QString &command = QStringLiteral("Qrcode"))
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("version"), QStringLiteral("0.1.0")},
-                                     {QStringLiteral("timestamp"), qint64(1765700000000)},
-                                     {QStringLiteral("command"), command},
-                                     {QStringLiteral("qrcode"),
-                                      QJsonObject{{QStringLiteral("code"), code}}}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("version"), QStringLiteral("0.1.0")},
+                           {QStringLiteral("timestamp"), qint64(1765700000000)},
+                           {QStringLiteral("command"), command},
+                           {QStringLiteral("qrcode"), QJsonObject{{QStringLiteral("code"), code}}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -66,9 +66,8 @@ Symbol encode(const QString &code)
         &QRcode_free);
     if (!encoded)
         return {};
-    return {encoded->width,
-            QByteArray(reinterpret_cast<const char *>(encoded->data),
-                       encoded->width * encoded->width)};
+    return {encoded->width, QByteArray(reinterpret_cast<const char *>(encoded->data),
+                                       encoded->width * encoded->width)};
 }
 
 bool isBlack(QRgb pixel)
@@ -78,8 +77,8 @@ bool isBlack(QRgb pixel)
 
 bool isWhite(QRgb pixel)
 {
-    return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255
-        && qAlpha(pixel) == 255;
+    return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255 &&
+           qAlpha(pixel) == 255;
 }
 
 // Compares the picture with the encoder's modules at the centre of every module; with
@@ -129,8 +128,7 @@ class QrServiceTest : public QObject
     }
 
     // Replies that arrive within a while after the given request.
-    QList<ObservedMessage> repliesTo(const QByteArray &payload, const QString &topic,
-                                     int expected)
+    QList<ObservedMessage> repliesTo(const QByteArray &payload, const QString &topic, int expected)
     {
         m_bus->clear();
         if (!publishOnBus(topic, payload))
@@ -175,8 +173,7 @@ private slots:
         QTest::addColumn<int>("width");
 
         QTest::newRow("short text: version 2, 4-pixel modules") << "TC0042" << 25;
-        QTest::newRow("text needing version 3")
-            << "https://example.invalid/TC42" << 29;
+        QTest::newRow("text needing version 3") << "https://example.invalid/TC42" << 29;
         QTest::newRow("digits and letters are segmented by the encoder")
             << "0123456789ABCDEFabcdef" << 25;
         QTest::newRow("Chinese text in UTF-8") << "塔机编号TC0042" << 25;
@@ -229,8 +226,8 @@ private slots:
 
         QTest::newRow("command in lower case")
             << requestTopic << request(QStringLiteral("x"), QStringLiteral("qrcode"));
-        QTest::newRow("another command") << requestTopic
-                                         << request(QStringLiteral("x"), QStringLiteral("GetHistory"));
+        QTest::newRow("another command")
+            << requestTopic << request(QStringLiteral("x"), QStringLiteral("GetHistory"));
         QTest::newRow("no command") << requestTopic << QByteArray(R"({"qrcode":{"code":"x"}})");
         QTest::newRow("not JSON") << requestTopic << QByteArray("{\"command\":\"Qrcode\",");
         QTest::newRow("a valid request on a sub-topic")
@@ -251,7 +248,8 @@ private slots:
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("empty code") << request(QString());
         QTest::newRow("no code member") << QByteArray(R"({"command":"Qrcode","qrcode":{}})");
-        QTest::newRow("more than the largest symbol holds") << request(QString(4000, QLatin1Char('x')));
+        QTest::newRow("more than the largest symbol holds")
+            << request(QString(4000, QLatin1Char('x')));
     }
 
     void textsWithoutSymbolGetNoAnswerAndTheServiceGoesOn()
