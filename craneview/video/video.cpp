@@ -21,18 +21,18 @@ double limited(double value, double lowest, double highest)
 } // namespace
 
 PTZContrlPos3D::PTZContrlPos3D(QObject * /*parent*/)
-    : PTZContrlPos3D(
-          AbsoluteMove([](const std::string &address, float pan, float tilt, float zoom) {
-              return ONVIF_ClientAbsoluteMovePTZ(address.c_str(), pan, tilt, zoom);
-          }))
-{}
-
-PTZContrlPos3D::PTZContrlPos3D(AbsoluteMove absoluteMove)
     : QObject(nullptr)
-    , move(std::move(absoluteMove))
+    , move([](const std::string &address, float pan, float tilt, float zoom) {
+        return ONVIF_ClientAbsoluteMovePTZ(address.c_str(), pan, tilt, zoom);
+    })
 {
     zoomList.insert(QStringLiteral("max"), 288.0);
     zoomList.insert(QStringLiteral("min"), 5.0);
+}
+
+void PTZContrlPos3D::setAbsoluteMove(AbsoluteMove absoluteMove)
+{
+    move = std::move(absoluteMove);
 }
 
 void PTZContrlPos3D::autoFallow(QString address, double posx, double posy, double posz,

@@ -45,8 +45,9 @@ public:
 
     // The worker is moved onto its own thread, so it takes no parent.
     explicit PTZContrlPos3D(QObject *parent = nullptr);
-    // Same, with the moves going to `move` instead of the ONVIF client.
-    explicit PTZContrlPos3D(AbsoluteMove move);
+
+    // Sends the moves to `move` instead of the ONVIF client.
+    void setAbsoluteMove(AbsoluteMove absoluteMove);
 
     // The camera's mounting offset in metres (ignored when any value is NaN).
     void setVector3D(double x, double y, double z);

@@ -62,7 +62,8 @@ void AutoFollowTest::init()
 
 void AutoFollowTest::followsTheWorkedExample()
 {
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.autoFallow(QStringLiteral("192.168.1.64"), 0, 2, 0, 30, 20, 1.0);
 
     QCOMPARE(worker.cameraPosition(), QVector3D(0, 22, 0));
@@ -131,7 +132,8 @@ void AutoFollowTest::aimsByHeightBandZoomFactorAndLimits()
     QFETCH(double, tilt);
     QFETCH(double, zoom);
 
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.getAutoCalibration({0.11, 0.22, 0.33, 0.44, 0.55, 0.66, fixedPan, 10.0});
     worker.autoFallow(QStringLiteral("10.0.0.5"), 0, 0, 0, height, travel, enlargement);
 
@@ -145,7 +147,8 @@ void AutoFollowTest::aimsByHeightBandZoomFactorAndLimits()
 
 void AutoFollowTest::sendsNoMoveInsideTheDeadBandUnlessTheFixedPanChanges()
 {
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.autoFallow(QStringLiteral("10.0.0.5"), 0, 2, 0, 30, 20, 1.0); // tilt -0.0944
     QCOMPARE(m_moves.size(), std::size_t(1));
 
@@ -167,7 +170,8 @@ void AutoFollowTest::sendsNoMoveInsideTheDeadBandUnlessTheFixedPanChanges()
 
 void AutoFollowTest::repeatedMessagesDoNotDriftTheAim()
 {
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     for (int message = 0; message < 5; ++message) {
         worker.autoFallow(QStringLiteral("10.0.0.5"), 1, 2, 3, 30, 20, 1.0);
         QCOMPARE(worker.cameraPosition(), QVector3D(1, 22, 3));
@@ -201,14 +205,16 @@ void AutoFollowTest::invalidInputsSendNothing()
     QFETCH(double, height);
     QFETCH(double, travel);
 
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.autoFallow(QStringLiteral("10.0.0.5"), 0, compensationY, 0, height, travel, 1.0);
     QVERIFY(m_moves.empty());
 }
 
 void AutoFollowTest::keepsTheOffsetWhenTheCompensationIsNotANumber()
 {
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.autoFallow(QStringLiteral("10.0.0.5"), 0, 2, 0, 30, 20, 1.0);
     worker.autoFallow(QStringLiteral("10.0.0.5"), notANumber, 5, 0, 30, 10, 1.0);
     QCOMPARE(worker.cameraPosition(), QVector3D(0, 12, 0));
@@ -216,7 +222,8 @@ void AutoFollowTest::keepsTheOffsetWhenTheCompensationIsNotANumber()
 
 void AutoFollowTest::failedMoveIsNotRepeatedForTheSameAim()
 {
-    PTZContrlPos3D worker(recorder(-1));
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder(-1));
     worker.autoFallow(QStringLiteral("10.0.0.5"), 0, 2, 0, 30, 20, 1.0);
     worker.autoFallow(QStringLiteral("10.0.0.5"), 0, 2, 0, 30, 20, 1.0);
     QCOMPARE(m_moves.size(), std::size_t(1));
@@ -224,7 +231,8 @@ void AutoFollowTest::failedMoveIsNotRepeatedForTheSameAim()
 
 void AutoFollowTest::returnsToTheLastComputedCommand()
 {
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.returnAutoFallowPoint(QStringLiteral("10.0.0.5"));
     QCOMPARE(m_moves.size(), std::size_t(1));
     QCOMPARE(m_moves[0].address, std::string("http://10.0.0.5"));
@@ -242,7 +250,8 @@ void AutoFollowTest::returnsToTheLastComputedCommand()
 
 void AutoFollowTest::takesACalibrationOfExactlyEightValues()
 {
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.getAutoCalibration({0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.05, 12.0});
     AutoFallowCalibration calibration = worker.calibration();
     QCOMPARE(calibration.height50, 0.2);
@@ -291,7 +300,8 @@ void AutoFollowTest::changesOneCalibrationValueFromText()
     QFETCH(QString, field);
     QFETCH(double, value);
 
-    PTZContrlPos3D worker(recorder());
+    PTZContrlPos3D worker;
+    worker.setAbsoluteMove(recorder());
     worker.getCurrentCalibration(text);
     const AutoFallowCalibration calibration = worker.calibration();
     const QMap<QString, double> fields{{"height50", calibration.height50},

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,7 @@ private slots:
     void credentialsComeFromTheSettingsAndAreNeverPrinted();
     void cameraWithoutPtzServiceFailsTheMove();
     void readsTheStreamAddressesOfTheProfiles();
+    void moveDuringADiscoveryWaitsForItsEnd();
 
 private:
     FakeOnvifCamera *startCamera(const FakeOnvifCamera::Settings &settings);
@@ -372,6 +374,22 @@ void OnvifMoveTest::readsTheStreamAddressesOfTheProfiles()
     QCOMPARE(streamRequest.operation, QStringLiteral("GetStreamUri"));
     QCOMPARE(streamRequest.fields.value("StreamSetup/Stream"), QStringLiteral("RTP-Unicast"));
     QCOMPARE(streamRequest.fields.value("StreamSetup/Transport/Protocol"), QStringLiteral("UDP"));
+}
+
+void OnvifMoveTest::moveDuringADiscoveryWaitsForItsEnd()
+{
+    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+
+    // The discovery empties the table first and holds it until its time-out: a move that
+    // did not wait would find no camera.
+    std::thread discovery([] { ONVIF_ClientDiscovery("http://127.0.0.1"); });
+    QTRY_COMPARE(camera->probes().size(), 1);
+    const int result = ONVIF_ClientAbsoluteMovePTZ("http://127.0.0.1", 0.1f, 0.1f, 0.1f);
+    discovery.join();
+
+    QCOMPARE(result, 0);
+    QCOMPARE(operations(camera->requests()),
+             (QStringList{"GetCapabilities", "GetProfiles", "AbsoluteMove"}));
 }
 
 QTEST_GUILESS_MAIN(OnvifMoveTest)
