@@ -1,0 +1,110 @@
+#include "screentools.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace ScreenTools {
+
+namespace {
+bool answers(const QString &display)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), display});
+    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit
+           && probe.exitCode() == 0;
+}
+} // namespace
+
+VirtualScreen::~VirtualScreen()
+{
+    stop();
+}
+
+bool VirtualScreen::start()
+{
+    // Display numbers in use leave a lock file; the process id spreads parallel tests apart.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int number = 300 + (getpid() + attempt * 7) % 600;
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        m_display = QStringLiteral(":%1").arg(number);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(QStringLiteral("Xvfb"),
+                       {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("800x1280x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000 && m_server.state() == QProcess::Running) {
+            if (answers(m_display))
+                return true;
+            QThread::msleep(100);
+        }
+        stop();
+    }
+    return false;
+}
+
+void VirtualScreen::stop()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+}
+
+QImage VirtualScreen::grab(const QString &dir, const QString &name) const
+{
+    QDir().mkpath(dir);
+    const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-display"), m_display,
+                                            QStringLiteral("-window"), QStringLiteral("root"),
+                                            QStringLiteral("png:") + file});
+    if (!import.waitForFinished(15000) || import.exitCode() != 0)
+        return QImage();
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+bool VirtualScreen::click(int x, int y) const
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                QStringLiteral("click"), QStringLiteral("1")});
+    return tool.waitForFinished(5000) && tool.exitCode() == 0;
+}
+
+bool isNear(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (isNear(QColor(image.pixel(x, y)), colour, tolerance))
+                ++count;
+    return count;
+}
+
+} // namespace ScreenTools

@@ -1,0 +1,221 @@
+#include "busobserver.h"
+#include "networkisolation.h"
+#include "screentools.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+using ScreenTools::countNear;
+using ScreenTools::isNear;
+
+namespace {
+
+const QColor valueGreen(0x23, 0xE1, 0x42);
+const QColor missingGrey(0x9F, 0xA9, 0xC0);
+const QColor faultRed(0xF7, 0x14, 0x1E);
+const QColor alarmOrange(0xF2, 0x8A, 0x00);
+const QColor reminderBlue(0x2F, 0x8C, 0xEB);
+const QColor lineYellow(0xFF, 0xFF, 0x00);
+const QColor emptyCamera(0x1A, 0x25, 0x40);
+const QColor connectedGreen(0x23, 0xE1, 0x42);
+const QColor disconnectedRed(0xFE, 0x01, 0x01);
+
+// Where things are on the 800 x 1280 screen.
+const QRect loadValue(129, 573, 90, 52);
+const QRect bottomLineText(74, 1242, 400, 34);
+const QPoint emptyCameraPoint(100, 150);
+const QPoint levelOneIcon(245, 84);
+const QPoint levelTwoIcon(245, 239);
+const QPoint levelThreeIcon(245, 394);
+const QRect acquisitionState(258, 272, 90, 60);
+const QRect trolleyState(258, 392, 90, 60);
+const QRect recordList(25, 660, 760, 120);
+const QPoint deviceStatusDot(400, 1226);
+
+QByteArray fixture(const QString &name, bool triggered = true)
+{
+    QFile file(QStringLiteral(CRANE_FIXTURES_DIR "/screens/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject message = QJsonDocument::fromJson(file.readAll()).object();
+    message.insert(QStringLiteral("timestamp"), QDateTime::currentMSecsSinceEpoch());
+    if (message.contains(QStringLiteral("alarm"))) {
+        QJsonArray alarms = message.value(QStringLiteral("alarm")).toArray();
+        for (int i = 0; i < alarms.size(); ++i) {
+            QJsonObject alarm = alarms.at(i).toObject();
+            alarm.insert(QStringLiteral("triggered"), triggered);
+            alarms[i] = alarm;
+        }
+        message.insert(QStringLiteral("alarm"), alarms);
+    }
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// Drives the real craneview on a virtual screen: start-up self-check, live values, the three
+// pop-up levels with the bottom line, and the device-status page with its record list.
+class ScreenshotTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void selfCheckEndsOnTheOperatingScreen();
+    void operatingScreenShowsLiveValues();
+    void popupsStackByLevelAndEndOneByOne();
+    void deviceStatusPageShowsSensorsAndRecords();
+    void cleanupTestCase();
+
+private:
+    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
+                     int timeoutMs);
+
+    ScreenTools::VirtualScreen screen;
+    QProcess craneview;
+    std::unique_ptr<TestSupport::BusObserver> observer;
+};
+
+void ScreenshotTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    observer = std::make_unique<TestSupport::BusObserver>();
+    QVERIFY(observer->isConnected());
+    QVERIFY2(screen.start(), "Xvfb did not come up");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), screen.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(CRANE_FONTCONFIG_FILE));
+    environment.insert(QStringLiteral("CRANE_VOICE_DIR"), QStringLiteral(CRANE_VOICE_OUTPUT_DIR "/"));
+    craneview.setProcessEnvironment(environment);
+    craneview.setProcessChannelMode(QProcess::MergedChannels);
+    craneview.setStandardOutputFile(QStringLiteral("craneview.out"));
+    // Its own process group, so the supervisor and its worker end together.
+    craneview.start(QStringLiteral("setsid"), {QStringLiteral(CRANEVIEW_BINARY)});
+    QVERIFY(craneview.waitForStarted(5000));
+
+    QVERIFY2(observer->waitFor(
+                 [](const TestSupport::ObservedMessage &message) {
+                     return message.topic == QLatin1String("Local/KOSA/Tx")
+                            && message.payload.contains("online");
+                 },
+                 15000),
+             "craneview did not announce itself online");
+}
+
+QImage ScreenshotTest::grabUntil(const QString &name,
+                                 const std::function<bool(const QImage &)> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    do {
+        image = screen.grab(QStringLiteral(SCREENSHOT_DIR), name);
+        if (!image.isNull() && done(image))
+            return image;
+        QTest::qWait(300);
+    } while (timer.elapsed() < timeoutMs);
+    return image;
+}
+
+void ScreenshotTest::selfCheckEndsOnTheOperatingScreen()
+{
+    // The self-check closes 8.5 s after the shell starts; the empty hook view shows then.
+    const QImage image = grabUntil(
+        QStringLiteral("01-operating-screen"),
+        [](const QImage &shot) { return isNear(QColor(shot.pixel(emptyCameraPoint)), emptyCamera, 4); },
+        20000);
+    QVERIFY(!image.isNull());
+    QVERIFY2(isNear(QColor(image.pixel(emptyCameraPoint)), emptyCamera, 4),
+             "the start-up screen is still shown");
+    QVERIFY2(countNear(image, loadValue, missingGrey) > 30, "the load field should read N/A");
+}
+
+void ScreenshotTest::operatingScreenShowsLiveValues()
+{
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                          fixture(QStringLiteral("live-data.json"))));
+        QTest::qWait(200);
+    }
+    const QImage image = grabUntil(
+        QStringLiteral("02-live-values"),
+        [](const QImage &shot) { return countNear(shot, loadValue, valueGreen) > 30; }, 5000);
+    QVERIFY2(countNear(image, loadValue, valueGreen) > 30, "the load value is not shown in green");
+    QCOMPARE(countNear(image, loadValue, missingGrey, 8), 0);
+}
+
+void ScreenshotTest::popupsStackByLevelAndEndOneByOne()
+{
+    for (int level = 1; level <= 3; ++level)
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                          fixture(QStringLiteral("alarm-level%1.json").arg(level))));
+    QImage image = grabUntil(
+        QStringLiteral("03-popups-three-levels"),
+        [](const QImage &shot) {
+            return isNear(QColor(shot.pixel(levelThreeIcon)), reminderBlue);
+        },
+        5000);
+    QVERIFY2(isNear(QColor(image.pixel(levelOneIcon)), faultRed), "no level-1 pop-up on top");
+    QVERIFY2(isNear(QColor(image.pixel(levelTwoIcon)), alarmOrange), "no level-2 pop-up second");
+    QVERIFY2(isNear(QColor(image.pixel(levelThreeIcon)), reminderBlue), "no level-3 pop-up third");
+    QVERIFY2(countNear(image, bottomLineText, lineYellow, 40) > 50, "the bottom line is empty");
+
+    // The level-2 alarm ends: its pop-up goes, the reminder moves up, the fault stays.
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                      fixture(QStringLiteral("alarm-level2.json"), false)));
+    image = grabUntil(
+        QStringLiteral("04-popups-level-two-ended"),
+        [](const QImage &shot) { return isNear(QColor(shot.pixel(levelTwoIcon)), reminderBlue); },
+        5000);
+    QVERIFY2(isNear(QColor(image.pixel(levelOneIcon)), faultRed), "the fault pop-up went too");
+    QVERIFY2(isNear(QColor(image.pixel(levelTwoIcon)), reminderBlue),
+             "the reminder did not move into the freed place");
+}
+
+void ScreenshotTest::deviceStatusPageShowsSensorsAndRecords()
+{
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
+                                      fixture(QStringLiteral("sensor-status.json"))));
+    QTest::qWait(500);
+    // The pop-ups lie over every page; the operator taps them away first.
+    for (int popup = 0; popup < 2; ++popup) {
+        QVERIFY(screen.click(levelOneIcon.x() + 100, levelOneIcon.y()));
+        QTest::qWait(800);
+    }
+    QVERIFY(screen.click(deviceStatusDot.x(), deviceStatusDot.y()));
+    const QImage image = grabUntil(
+        QStringLiteral("05-device-status"),
+        [](const QImage &shot) { return countNear(shot, acquisitionState, connectedGreen) > 30; },
+        5000);
+    QVERIFY2(countNear(image, acquisitionState, connectedGreen) > 30,
+             "the acquisition unit is not shown connected");
+    QVERIFY2(countNear(image, trolleyState, disconnectedRed) > 30,
+             "the trolley encoder is not shown disconnected");
+    QVERIFY2(countNear(image, recordList, QColor(0xFF, 0x00, 0x00), 30) > 20,
+             "the fault record is missing from the list");
+    QVERIFY2(countNear(image, recordList, lineYellow, 30) > 20,
+             "the alarm records are missing from the list");
+}
+
+void ScreenshotTest::cleanupTestCase()
+{
+    if (craneview.state() != QProcess::NotRunning) {
+        ::kill(-pid_t(craneview.processId()), SIGKILL);
+        craneview.waitForFinished(5000);
+    }
+    screen.stop();
+}
+
+QTEST_GUILESS_MAIN(ScreenshotTest)
+
+#include "tst_screenshots.moc"
