@@ -16,8 +16,7 @@ Manager::Manager(QObject *parent)
 
     modemThread = new QThread(this);
     dialer = new EC20(record);
-    pingThread = new PingThread(record);
-    pingThread->setParent(this);
+    pingThread = new PingThread(record, PingTimings(), PingThread::defaultHost(), this);
 
     log = new Mydebug();
     qInstallMessageHandler(Mydebug::myMessageOutput);
@@ -35,6 +34,8 @@ Manager::~Manager()
     pingThread->wait();
     modemThread->quit();
     modemThread->wait();
+    qInstallMessageHandler(nullptr);
+    delete log;
 }
 
 void Manager::start()
