@@ -16,8 +16,10 @@ Item {
                                     "mtext": Record.rowText(new Date(), data) })
     }
 
+    // One row as { mcolor, mtext }.
     function rowAt(index) {
-        return recordModel.get(index)
+        var row = recordModel.get(index)
+        return { "mcolor": row.mcolor, "mtext": row.mtext }
     }
 
     width: 770

@@ -1,0 +1,199 @@
+#include "busobserver.h"
+#include "globalpara.h"
+#include "myshowimage.h"
+#include "mywidget.h"
+#include "networkisolation.h"
+#include "qmlapi.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlProperty>
+#include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QByteArray fixture(const QString &name, bool triggered = true)
+{
+    QFile file(QStringLiteral(CRANE_FIXTURES_DIR "/screens/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject message = QJsonDocument::fromJson(file.readAll()).object();
+    message.insert(QStringLiteral("timestamp"), QDateTime::currentMSecsSinceEpoch());
+    if (message.contains(QStringLiteral("alarm"))) {
+        QJsonArray alarms = message.value(QStringLiteral("alarm")).toArray();
+        for (int i = 0; i < alarms.size(); ++i) {
+            QJsonObject alarm = alarms.at(i).toObject();
+            alarm.insert(QStringLiteral("triggered"), triggered);
+            alarms[i] = alarm;
+        }
+        message.insert(QStringLiteral("alarm"), alarms);
+    }
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// The host with the real bridge and the test's broker: what the screens say after recorded
+// messages arrive, read from the QML items, and the host's window and image channels.
+class ScreenTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowIsFullScreenPortraitAndKeepsItsSize();
+    void imageChannelServesTheLastPictureForAnyId();
+    void liveDataReachesTheOperatingScreen();
+    void alarmsReachPopupsBottomLineAndRecords();
+    void sensorStatusReachesTheDeviceStatusPage();
+    void cleanupTestCase();
+
+private:
+    QQuickItem *item(const QString &objectName) const;
+    QString textOf(const QString &objectName, const QString &childName = QString()) const;
+    QStringList popupTexts(int level) const;
+
+    std::unique_ptr<Mywidget> host;
+    QQuickItem *root = nullptr;
+};
+
+void ScreenTextTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    TestSupport::BusObserver observer;
+    host = std::make_unique<Mywidget>();
+    host->show();
+    root = host->widget()->rootObject();
+    QVERIFY2(root, "main.qml did not load");
+    QVERIFY(observer.waitFor(
+        [](const TestSupport::ObservedMessage &message) {
+            return message.topic == QLatin1String("Local/KOSA/Tx")
+                   && message.payload.contains("online");
+        },
+        10000));
+}
+
+QQuickItem *ScreenTextTest::item(const QString &objectName) const
+{
+    return root->findChild<QQuickItem *>(objectName);
+}
+
+QString ScreenTextTest::textOf(const QString &objectName, const QString &childName) const
+{
+    QQuickItem *found = item(objectName);
+    if (found && !childName.isEmpty())
+        found = found->findChild<QQuickItem *>(childName);
+    return found ? found->property("text").toString() : QStringLiteral("<missing>");
+}
+
+QStringList ScreenTextTest::popupTexts(int level) const
+{
+    QVariant texts;
+    QMetaObject::invokeMethod(item(QStringLiteral("alarmWidgetShow")), "visibleTexts",
+                              Q_RETURN_ARG(QVariant, texts), Q_ARG(QVariant, level));
+    return texts.toStringList();
+}
+
+void ScreenTextTest::windowIsFullScreenPortraitAndKeepsItsSize()
+{
+    QQuickWidget *window = host->widget();
+    QCOMPARE(window->size(), QSize(800, 1280));
+    QCOMPARE(root->width(), 800.0);
+    QCOMPARE(root->height(), 1280.0);
+    QmlApi *api = root->findChild<QmlApi *>();
+    QVERIFY(api);
+    api->setWidgetSize(400, 640);
+    QTest::qWait(1200);
+    QCOMPARE(window->size(), QSize(800, 1280));
+    QCOMPARE(window->pos(), QPoint(0, 0));
+}
+
+void ScreenTextTest::imageChannelServesTheLastPictureForAnyId()
+{
+    MyShowImage *channel = host->imageChannel(QStringLiteral("QrcodeImage"));
+    QVERIFY(channel);
+    auto *provider = static_cast<QQuickImageProvider *>(
+        host->widget()->engine()->imageProvider(QStringLiteral("QrcodeImage")));
+    QVERIFY(provider);
+    QSize size;
+    QVERIFY(provider->requestImage(QStringLiteral("123"), &size, QSize()).isNull());
+
+    QSignalSpy refreshed(channel, &MyShowImage::callQmlRefeshImg);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    channel->setImage(picture);
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(provider->requestImage(QStringLiteral("0.25"), &size, QSize(10, 10)), picture);
+    QCOMPARE(provider->requestImage(QStringLiteral("anything"), &size, QSize()), picture);
+    QCOMPARE(Mywidget::imageChannelNames.size(), 8);
+}
+
+void ScreenTextTest::liveDataReachesTheOperatingScreen()
+{
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                      fixture(QStringLiteral("live-data.json"))));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("loadField"), QStringLiteral("valueText")),
+                              QStringLiteral("12.3"), 5000);
+    QCOMPARE(textOf(QStringLiteral("slewingField"), QStringLiteral("valueText")), QStringLiteral("45"));
+    QCOMPARE(textOf(QStringLiteral("travelField"), QStringLiteral("valueText")), QStringLiteral("30.00"));
+    QCOMPARE(textOf(QStringLiteral("momentField"), QStringLiteral("valueText")), QStringLiteral("62"));
+    QCOMPARE(textOf(QStringLiteral("cycleField"), QStringLiteral("valueText")), QStringLiteral("87"));
+    QCOMPARE(textOf(QStringLiteral("windField"), QStringLiteral("valueText")), QStringLiteral("4"));
+    QCOMPARE(textOf(QStringLiteral("loadText")), QStringLiteral("12.3t"));
+}
+
+void ScreenTextTest::alarmsReachPopupsBottomLineAndRecords()
+{
+    for (int level = 1; level <= 3; ++level)
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                          fixture(QStringLiteral("alarm-level%1.json").arg(level))));
+    QTRY_COMPARE_WITH_TIMEOUT(popupTexts(3), QStringList{QStringLiteral("风速预警")}, 5000);
+    QCOMPARE(popupTexts(1),
+             QStringList{QStringLiteral("起升\n高减速\n限制器告警.！！")});
+    QCOMPARE(popupTexts(2), QStringList{QStringLiteral("力矩告警")});
+    QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("风速预警------触发"));
+
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                      fixture(QStringLiteral("alarm-level1.json"), false)));
+    QTRY_COMPARE_WITH_TIMEOUT(popupTexts(1), QStringList(), 5000);
+    QCOMPARE(popupTexts(2), QStringList{QStringLiteral("力矩告警")});
+    QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("N/A"));
+
+    QQuickItem *records = item(QStringLiteral("alarmList"));
+    QVERIFY(records);
+    QVariant newest;
+    QMetaObject::invokeMethod(records, "rowAt", Q_RETURN_ARG(QVariant, newest), Q_ARG(QVariant, 0));
+    const QVariantMap row = newest.toMap();
+    QVERIFY2(row.value(QStringLiteral("mtext")).toString().endsWith(
+                 QStringLiteral("  起升高减速限制器告警.！！------停止")),
+             qPrintable(row.value(QStringLiteral("mtext")).toString()));
+    QCOMPARE(row.value(QStringLiteral("mcolor")).toString(), QStringLiteral("#FF0000"));
+}
+
+void ScreenTextTest::sensorStatusReachesTheDeviceStatusPage()
+{
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
+                                      fixture(QStringLiteral("sensor-status.json"))));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("acquisitionRow"), QStringLiteral("statusText")),
+                              QStringLiteral("已连接"), 5000);
+    QCOMPARE(textOf(QStringLiteral("heightRow"), QStringLiteral("statusText")), QStringLiteral("已连接"));
+    QCOMPARE(textOf(QStringLiteral("trolleyRow"), QStringLiteral("statusText")), QStringLiteral("已断开"));
+    QCOMPARE(textOf(QStringLiteral("windRow"), QStringLiteral("statusText")), QStringLiteral("已连接"));
+}
+
+void ScreenTextTest::cleanupTestCase()
+{
+    host.reset();
+}
+
+QTEST_MAIN(ScreenTextTest)
+
+#include "tst_screentexts.moc"
