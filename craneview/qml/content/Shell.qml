@@ -436,6 +436,7 @@ Rectangle {
 
     InputPanel {
         id: inputPanel
+        objectName: "inputPanel"
         z: 99
         anchors.left: parent.left
         anchors.right: parent.right

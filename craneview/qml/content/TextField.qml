@@ -29,7 +29,7 @@ TextBase {
         y: field.m_y
         width: field.width - 2 * field.m_x
         height: field.height - 2 * field.m_y
-        contentWidth: input.paintedWidth
+        contentWidth: input.contentWidth
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         interactive: contentWidth > width
@@ -37,7 +37,7 @@ TextBase {
 
         TextInput {
             id: input
-            width: Math.max(flick.width, paintedWidth)
+            width: Math.max(flick.width, contentWidth)
             height: flick.height
             verticalAlignment: TextInput.AlignVCenter
             color: field.m_font_color

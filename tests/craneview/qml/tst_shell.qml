@@ -151,4 +151,26 @@ TestCase {
         shell.restartPlayers()
         compare(api.callsNamed("setHoistVideoStatus").length, 0)
     }
+
+    function test_virtualKeyboardComesUpForATextField() {
+        loadShell(500)
+        shell.startScreen.visible = false
+        var component = Qt.createComponent("qrc:/content/TextField.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var field = component.createObject(shell, { x: 100, y: 600, width: 300, height: 60, z: 10 })
+        mouseClick(field, 150, 30)
+        tryCompare(Qt.inputMethod, "visible", true, 3000)
+        var panel = findChild(shell, "inputPanel")
+        verify(panel.visible)
+        compare(panel.width, 800)
+        field.destroy()
+    }
+
+    function test_hasDigitIsOfferedByTheShell() {
+        loadShell(500)
+        verify(shell.hasDigit("-12.5"))
+        verify(!shell.hasDigit("-1-2"))
+        verify(!shell.hasDigit(""))
+        compare(shell.nan, "N/A")
+    }
 }
