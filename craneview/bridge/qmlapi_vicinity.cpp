@@ -20,12 +20,12 @@ QString number(double value)
 // "self|towerNumber@A12|label@#2|towerX@30|towerY@-12|towerArmLen@50|towerHeight@45"
 QString craneText(const char *kind, const CraneDetailedAttribute &crane)
 {
-    return QLatin1String(kind) + QLatin1String("|towerNumber@")
-           + QString::fromStdString(crane.duid()) + QLatin1String("|label@")
-           + QString::fromStdString(crane.label()) + QLatin1String("|towerX@")
-           + number(crane.root().getX()) + QLatin1String("|towerY@") + number(crane.root().getY())
-           + QLatin1String("|towerArmLen@") + number(crane.hoistArmLenth())
-           + QLatin1String("|towerHeight@") + number(crane.craneHeight());
+    return QLatin1String(kind) + QLatin1String("|towerNumber@") +
+           QString::fromStdString(crane.duid()) + QLatin1String("|label@") +
+           QString::fromStdString(crane.label()) + QLatin1String("|towerX@") +
+           number(crane.root().getX()) + QLatin1String("|towerY@") + number(crane.root().getY()) +
+           QLatin1String("|towerArmLen@") + number(crane.hoistArmLenth()) +
+           QLatin1String("|towerHeight@") + number(crane.craneHeight());
 }
 
 } // namespace
@@ -65,8 +65,8 @@ void QmlApi::getCollideListData(QString collidemsg)
         const CraneGenericAttitude attitude = collideManagerData.attitudeOfNeighbour(duid);
         if (attitude.isNull())
             continue;
-        collideData.append(QString::fromStdString(duid) + QLatin1Char('|')
-                           + QString::asprintf("%.0f", attitude.slewing()));
+        collideData.append(QString::fromStdString(duid) + QLatin1Char('|') +
+                           QString::asprintf("%.0f", attitude.slewing()));
     }
     settowerCollideCurrentData(collideData);
 }
@@ -94,8 +94,8 @@ void QmlApi::cmdParseCollideStatus(QJsonValue &value)
             continue;
         if (!duid.isString())
             continue;
-        collideStatus.append(duid.toString() + QLatin1Char('|')
-                             + neighbour.value(QLatin1String("status")).toString());
+        collideStatus.append(duid.toString() + QLatin1Char('|') +
+                             neighbour.value(QLatin1String("status")).toString());
     }
     qDebug() << "api c++ collide status:" << collideStatus;
     settowerCollideListStatus(collideStatus);
@@ -134,7 +134,8 @@ void QmlApi::testSimulator()
     }
 
     {
-        VicinityAttributeManager::ConstAttributeSnapshot self = manager.constSelfAttributeSnapshot();
+        VicinityAttributeManager::ConstAttributeSnapshot self =
+            manager.constSelfAttributeSnapshot();
         qDebug() << "self data:" << self.data();
     }
     {

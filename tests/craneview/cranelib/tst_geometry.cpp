@@ -380,13 +380,12 @@ void GeometryTest::gadgetsExposeWhatQmlReads()
     QVERIFY(qIsInf(readGadgetProperty(meta, &ban, "height").toDouble()));
 
     PolarObstacleObject polar(QVector<PolarPoint>{PolarPoint(25, 90.125)});
-    QCOMPARE(readGadgetProperty(PolarObstacleObject::staticMetaObject, &polar, "vertexCount")
-                 .toInt(),
-             1);
+    QCOMPARE(
+        readGadgetProperty(PolarObstacleObject::staticMetaObject, &polar, "vertexCount").toInt(),
+        1);
     const PolarPoint vertex = polar.vertexAt(0);
     QCOMPARE(readGadgetProperty(PolarPoint::staticMetaObject, &vertex, "r").toDouble(), 25.0);
-    QCOMPARE(readGadgetProperty(PolarPoint::staticMetaObject, &vertex, "theta").toDouble(),
-             90.125);
+    QCOMPARE(readGadgetProperty(PolarPoint::staticMetaObject, &vertex, "theta").toDouble(), 90.125);
     QVERIFY(polar.vertexAt(1).isNull());
 
     // Registered for queued signals under the names the connections use.
@@ -414,7 +413,8 @@ void GeometryTest::craneGeometryKeepsItsAttribute()
 
 void GeometryTest::splitKeepsEmptyLevelsUnlessAsked()
 {
-    const Array<std::string> levels = StringUtil::split("Local/Vicinity/Attribute/TEXT", "/", false);
+    const Array<std::string> levels =
+        StringUtil::split("Local/Vicinity/Attribute/TEXT", "/", false);
     QCOMPARE(levels.size(), 4u);
     QCOMPARE(levels.at(0), std::string("Local"));
     QCOMPARE(levels.at(3), std::string("TEXT"));

@@ -48,9 +48,9 @@ bool sameNumber(double a, double b)
 
 bool sameCrane(const CraneDetailedAttribute &a, const CraneDetailedAttribute &b)
 {
-    return a.duid() == b.duid() && a.label() == b.label() && a.type() == b.type()
-           && sameNumber(a.root().x(), b.root().x()) && sameNumber(a.root().y(), b.root().y())
-           && a.genericAttribute() == b.genericAttribute();
+    return a.duid() == b.duid() && a.label() == b.label() && a.type() == b.type() &&
+           sameNumber(a.root().x(), b.root().x()) && sameNumber(a.root().y(), b.root().y()) &&
+           a.genericAttribute() == b.genericAttribute();
 }
 
 } // namespace
@@ -104,7 +104,8 @@ void ManagersTest::vicinityReportGivesOwnCraneAndNeighboursInOrder()
     QCOMPARE(self->type(), 1);
     self.free();
 
-    VicinityAttributeManager::ConstNeighboursSnapshot neighbours = manager.constNeighboursSnapshot();
+    VicinityAttributeManager::ConstNeighboursSnapshot neighbours =
+        manager.constNeighboursSnapshot();
     QCOMPARE(neighbours->size(), size_t(2));
     const CraneDetailedAttribute &second = neighbours->back();
     QCOMPARE(second.duid(), std::string("A12"));
@@ -164,14 +165,15 @@ void ManagersTest::refusedVicinityTextKeepsCranes_data()
     QTest::newRow("not JSON") << QByteArray("{\"self\": ");
     QTest::newRow("array") << QByteArray("[1, 2]");
     QTest::newRow("no self") << QByteArray("{\"neighbours\": []}");
-    QTest::newRow("self without duid") << QByteArray("{\"self\": {\"label\": \"#1\"}, \"neighbours\": []}");
+    QTest::newRow("self without duid")
+        << QByteArray("{\"self\": {\"label\": \"#1\"}, \"neighbours\": []}");
     QTest::newRow("no neighbours") << QByteArray("{\"self\": {\"duid\": \"X\"}}");
     QTest::newRow("neighbours not an array")
         << QByteArray("{\"self\": {\"duid\": \"X\"}, \"neighbours\": {}}");
-    QTest::newRow("neighbour without duid")
-        << QByteArray("{\"self\": {\"duid\": \"X\"}, \"neighbours\": [{\"duid\": \"B\"}, {\"x\": 1}]}");
-    QTest::newRow("numeric duid")
-        << QByteArray("{\"self\": {\"duid\": \"X\"}, \"neighbours\": [{\"duid\": 7}]}");
+    QTest::newRow("neighbour without duid") << QByteArray(
+        "{\"self\": {\"duid\": \"X\"}, \"neighbours\": [{\"duid\": \"B\"}, {\"x\": 1}]}");
+    QTest::newRow("numeric duid") << QByteArray(
+        "{\"self\": {\"duid\": \"X\"}, \"neighbours\": [{\"duid\": 7}]}");
     QByteArray huge("{\"self\": {\"duid\": \"X\"}, \"neighbours\": [], \"pad\": \"");
     huge.append(QByteArray(int(PersistentJsonManager::maximumJsonSize), 'a'));
     huge.append("\"}");
@@ -198,8 +200,7 @@ void ManagersTest::generatedTextCarriesEnvelopeAndRootMember()
     QCOMPARE(root.value("version").toString(), QStringLiteral("0.1.0"));
     QVERIFY(root.value("timestamp").toDouble() > 1.6e12);
     QCOMPARE(root.value("neighbours").toArray().size(), 2);
-    QCOMPARE(root.value("neighbours").toArray().at(1).toObject().value("x").toDouble(),
-             1234567.0);
+    QCOMPARE(root.value("neighbours").toArray().at(1).toObject().value("x").toDouble(), 1234567.0);
 
     const std::string indented = manager.generateToJson(true, {"", ""});
     QVERIFY(indented.find('\n') != std::string::npos);

@@ -56,24 +56,22 @@ void VicinityEndToEndTest::retainedReportsReachTheThreeLists()
     QCOMPARE(api.gettowerCollideList().last(),
              QStringLiteral("other|towerNumber@A12|label@#3|towerX@1.23457e+06|towerY@45.67"
                             "|towerArmLen@55.5|towerHeight@60.25"));
-    QTRY_COMPARE_WITH_TIMEOUT(api.gettowerCollideListStatus(),
-                              (QVector<QString>{QStringLiteral("A1|online"),
-                                                QStringLiteral("A12|offline")}),
-                              busTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        api.gettowerCollideListStatus(),
+        (QVector<QString>{QStringLiteral("A1|online"), QStringLiteral("A12|offline")}), busTimeout);
 
     // Attitudes are sent live, not retained.
     QVERIFY(TestSupport::publishOnBus(attitudeTopic, fixture("attitude_two_neighbours.json"), 0,
                                       false));
-    QTRY_COMPARE_WITH_TIMEOUT(api.gettowerCollideCurrentData(),
-                              (QVector<QString>{QStringLiteral("A1|123"),
-                                                QStringLiteral("A12|-340")}),
-                              busTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        api.gettowerCollideCurrentData(),
+        (QVector<QString>{QStringLiteral("A1|123"), QStringLiteral("A12|-340")}), busTimeout);
 
     // The neighbours leave: every list empties instead of showing them as still there.
-    QVERIFY(TestSupport::publishOnBus(attributeTopic, fixture("vicinity_no_neighbours.json"), 1,
-                                      true));
-    QVERIFY(TestSupport::publishOnBus(attitudeTopic, fixture("attitude_no_neighbours.json"), 0,
-                                      false));
+    QVERIFY(
+        TestSupport::publishOnBus(attributeTopic, fixture("vicinity_no_neighbours.json"), 1, true));
+    QVERIFY(
+        TestSupport::publishOnBus(attitudeTopic, fixture("attitude_no_neighbours.json"), 0, false));
     QVERIFY(TestSupport::publishOnBus(statusTopic, fixture("status_no_neighbours.json"), 1, true));
     QTRY_COMPARE_WITH_TIMEOUT(api.gettowerCollideList(), QVector<QString>{ownCrane}, busTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(api.gettowerCollideCurrentData().isEmpty(), busTimeout);

@@ -167,9 +167,8 @@ void VicinityListsTest::statusListFromStatusReport_data()
     QTest::newRow("both neighbours")
         << QStringLiteral("status_two_neighbours.json")
         << QVector<QString>{QStringLiteral("A1|online"), QStringLiteral("A12|offline")};
-    QTest::newRow("alive null is skipped")
-        << QStringLiteral("status_alive_null.json")
-        << QVector<QString>{QStringLiteral("A12|offline")};
+    QTest::newRow("alive null is skipped") << QStringLiteral("status_alive_null.json")
+                                           << QVector<QString>{QStringLiteral("A12|offline")};
     QTest::newRow("no neighbours empties the list")
         << QStringLiteral("status_no_neighbours.json") << QVector<QString>();
     QTest::newRow("missing status, missing or null id")
@@ -196,7 +195,8 @@ void VicinityListsTest::statusReportWithoutArrayKeepsStatusList()
     call(api, "getCollideListStatus", fixture("status_two_neighbours.json"));
     QSignalSpy spy(api, &QmlApi::towerCollideListStatusChanged);
     call(api, "getCollideListStatus", QStringLiteral("{\"upload\": \"VicinityStatus\"}"));
-    call(api, "getCollideListStatus", QStringLiteral("{\"upload\": \"Vicinity\", \"neighbours\": []}"));
+    call(api, "getCollideListStatus",
+         QStringLiteral("{\"upload\": \"Vicinity\", \"neighbours\": []}"));
     call(api, "getCollideListStatus", QStringLiteral("VicinityStatus"));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(api->gettowerCollideListStatus().size(), 2);

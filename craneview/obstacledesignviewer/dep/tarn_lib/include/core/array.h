@@ -11,8 +11,7 @@ namespace Core {
 
 // A plain dynamic array. The core library hands results out in it so that callers need not
 // agree with it on a standard library container.
-template <typename T>
-class Array
+template <typename T> class Array
 {
 public:
     Array() = default;

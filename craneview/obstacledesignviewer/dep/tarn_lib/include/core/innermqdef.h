@@ -39,7 +39,10 @@ enum QueueAgentRole : int32_t {
 class InnerMQBase
 {
 public:
-    InnerMQBase(InnerMQMode mode, InnerMQType type) : _mode(mode), _type(type) {}
+    InnerMQBase(InnerMQMode mode, InnerMQType type)
+        : _mode(mode)
+        , _type(type)
+    {}
     InnerMQBase(const InnerMQBase &) = default;
     InnerMQBase &operator=(const InnerMQBase &) = default;
     virtual ~InnerMQBase();

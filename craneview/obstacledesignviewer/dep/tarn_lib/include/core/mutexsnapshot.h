@@ -6,17 +6,21 @@
 // Lock views: a view of data guarded by a mutex that holds the mutex from its construction
 // until free() or its end, whichever comes first. The mutex is not recursive, so a view must
 // be freed before the same data is viewed again on the same thread.
-template <typename Data, typename Mutex = std::mutex>
-class MutexSnapShot
+template <typename Data, typename Mutex = std::mutex> class MutexSnapShot
 {
 public:
-    MutexSnapShot(Data *data, Mutex *mutex) : _data(data), _mutex(mutex), _isLocked(true)
+    MutexSnapShot(Data *data, Mutex *mutex)
+        : _data(data)
+        , _mutex(mutex)
+        , _isLocked(true)
     {
         _mutex->lock();
     }
 
     MutexSnapShot(MutexSnapShot &&other) noexcept
-        : _data(other._data), _mutex(other._mutex), _isLocked(other._isLocked)
+        : _data(other._data)
+        , _mutex(other._mutex)
+        , _isLocked(other._isLocked)
     {
         other._isLocked = false;
     }
@@ -46,18 +50,21 @@ private:
     bool _isLocked;
 };
 
-template <typename Data, typename Mutex = std::mutex>
-class ConstMutexSnapShot
+template <typename Data, typename Mutex = std::mutex> class ConstMutexSnapShot
 {
 public:
     ConstMutexSnapShot(const Data *data, Mutex *mutex)
-        : _data(data), _mutex(mutex), _isLocked(true)
+        : _data(data)
+        , _mutex(mutex)
+        , _isLocked(true)
     {
         _mutex->lock();
     }
 
     ConstMutexSnapShot(ConstMutexSnapShot &&other) noexcept
-        : _data(other._data), _mutex(other._mutex), _isLocked(other._isLocked)
+        : _data(other._data)
+        , _mutex(other._mutex)
+        , _isLocked(other._isLocked)
     {
         other._isLocked = false;
     }

@@ -15,7 +15,9 @@ public:
     class Timestamp
     {
     public:
-        explicit Timestamp(int64_t milliseconds) : _milliseconds(milliseconds) {}
+        explicit Timestamp(int64_t milliseconds)
+            : _milliseconds(milliseconds)
+        {}
         int64_t toInt64() const { return _milliseconds; }
         std::string toString() const { return TimeUtil::timestamp2String(_milliseconds); }
 
@@ -23,16 +25,14 @@ public:
         int64_t _milliseconds;
     };
 
-    TimeUtil() : _timePoint(std::chrono::steady_clock::now()) {}
+    TimeUtil()
+        : _timePoint(std::chrono::steady_clock::now())
+    {}
 
     // Seconds since the last reading (or construction); each reading restarts the meter.
-    double getInterval()
-    {
-        return std::chrono::duration<double>(restart()).count();
-    }
+    double getInterval() { return std::chrono::duration<double>(restart()).count(); }
 
-    template <typename Duration>
-    int64_t getInterval()
+    template <typename Duration> int64_t getInterval()
     {
         return std::chrono::duration_cast<Duration>(restart()).count();
     }

@@ -20,10 +20,18 @@ class CartesianObstacleObject : public ObstacleObject<QPointF>
 public:
     using Base = ObstacleObject<QPointF>;
 
-    CartesianObstacleObject() : Base(std::numeric_limits<double>::infinity()) {}
-    explicit CartesianObstacleObject(const QVector<QPointF> &vertices) : Base(vertices) {}
-    explicit CartesianObstacleObject(QVector<QPointF> &&vertices) : Base(std::move(vertices)) {}
-    CartesianObstacleObject(const CartesianObstacleObject &other) : Base(other) {}
+    CartesianObstacleObject()
+        : Base(std::numeric_limits<double>::infinity())
+    {}
+    explicit CartesianObstacleObject(const QVector<QPointF> &vertices)
+        : Base(vertices)
+    {}
+    explicit CartesianObstacleObject(QVector<QPointF> &&vertices)
+        : Base(std::move(vertices))
+    {}
+    CartesianObstacleObject(const CartesianObstacleObject &other)
+        : Base(other)
+    {}
     CartesianObstacleObject &operator=(const CartesianObstacleObject &other) = default;
     CartesianObstacleObject &operator=(CartesianObstacleObject &&other)
     {
@@ -47,14 +55,15 @@ class ObstaclePolygon : public CartesianObstacleObject
 
 public:
     ObstaclePolygon() = default;
-    explicit ObstaclePolygon(const QVector<QPointF> &vertices) : CartesianObstacleObject(vertices)
-    {
-    }
+    explicit ObstaclePolygon(const QVector<QPointF> &vertices)
+        : CartesianObstacleObject(vertices)
+    {}
     explicit ObstaclePolygon(QVector<QPointF> &&vertices)
         : CartesianObstacleObject(std::move(vertices))
-    {
-    }
-    ObstaclePolygon(const ObstaclePolygon &other) : CartesianObstacleObject(other) {}
+    {}
+    ObstaclePolygon(const ObstaclePolygon &other)
+        : CartesianObstacleObject(other)
+    {}
     ObstaclePolygon &operator=(const ObstaclePolygon &other) = default;
     ObstaclePolygon &operator=(ObstaclePolygon &&other)
     {

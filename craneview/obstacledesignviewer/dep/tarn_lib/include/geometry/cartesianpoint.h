@@ -14,18 +14,29 @@ class CartesianPoint : public TarnPoint
     Q_PROPERTY(double y READ getY)
 
 public:
-    CartesianPoint() : CartesianPoint(0.0, 0.0) {}
-    CartesianPoint(const double &x, const double &y) : TarnPoint(), _x(x), _y(y) {}
+    CartesianPoint()
+        : CartesianPoint(0.0, 0.0)
+    {}
+    CartesianPoint(const double &x, const double &y)
+        : TarnPoint()
+        , _x(x)
+        , _y(y)
+    {}
 
     // From any point class with x() and y(), such as QPointF.
-    template <typename Point,
-              typename = decltype(std::declval<const Point &>().x() +
-                                  std::declval<const Point &>().y())>
-    CartesianPoint(const Point &point) : TarnPoint(), _x(point.x()), _y(point.y())
-    {
-    }
+    template <typename Point, typename = decltype(std::declval<const Point &>().x() +
+                                                  std::declval<const Point &>().y())>
+    CartesianPoint(const Point &point)
+        : TarnPoint()
+        , _x(point.x())
+        , _y(point.y())
+    {}
 
-    CartesianPoint(const CartesianPoint &other) : TarnPoint(other), _x(other._x), _y(other._y) {}
+    CartesianPoint(const CartesianPoint &other)
+        : TarnPoint(other)
+        , _x(other._x)
+        , _y(other._y)
+    {}
 
     CartesianPoint &operator=(const CartesianPoint &other)
     {
@@ -46,17 +57,12 @@ public:
     const double &getX() const { return x(); }
     const double &getY() const { return y(); }
 
-    template <typename Point>
-    static Point toPoint(const CartesianPoint &point)
+    template <typename Point> static Point toPoint(const CartesianPoint &point)
     {
         return Point(point.x(), point.y());
     }
 
-    template <typename Point>
-    Point toPoint() const
-    {
-        return toPoint<Point>(*this);
-    }
+    template <typename Point> Point toPoint() const { return toPoint<Point>(*this); }
 
     operator QPointF() const { return toPoint<QPointF>(); }
 

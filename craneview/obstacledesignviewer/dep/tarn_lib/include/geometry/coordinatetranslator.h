@@ -11,7 +11,9 @@
 class CoordinateTranslator
 {
 public:
-    explicit CoordinateTranslator(const CartesianPoint &origin = CartesianPoint()) : _o(origin) {}
+    explicit CoordinateTranslator(const CartesianPoint &origin = CartesianPoint())
+        : _o(origin)
+    {}
 
     CoordinateTranslator &operator=(const CartesianPoint &origin)
     {

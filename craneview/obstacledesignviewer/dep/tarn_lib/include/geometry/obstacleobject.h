@@ -21,19 +21,22 @@ public:
     using HeightType = Height;
     using const_iterator = typename Container::const_iterator;
 
-    explicit ObstacleObject(const Height &height) : _height(height) {}
+    explicit ObstacleObject(const Height &height)
+        : _height(height)
+    {}
     explicit ObstacleObject(const Container &vertices)
-        : _height(std::numeric_limits<Height>::infinity()), _vertices(vertices)
-    {
-    }
+        : _height(std::numeric_limits<Height>::infinity())
+        , _vertices(vertices)
+    {}
     explicit ObstacleObject(Container &&vertices)
-        : _height(std::numeric_limits<Height>::infinity()), _vertices(std::move(vertices))
-    {
-    }
+        : _height(std::numeric_limits<Height>::infinity())
+        , _vertices(std::move(vertices))
+    {}
     ObstacleObject(const ObstacleObject &other)
-        : _height(other._height), _vertices(other._vertices), _label(other._label)
-    {
-    }
+        : _height(other._height)
+        , _vertices(other._vertices)
+        , _label(other._label)
+    {}
     ObstacleObject &operator=(const ObstacleObject &other) = default;
     ObstacleObject &operator=(ObstacleObject &&other)
     {

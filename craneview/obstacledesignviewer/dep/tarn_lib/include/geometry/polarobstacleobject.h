@@ -20,10 +20,18 @@ class PolarObstacleObject : public ObstacleObject<PolarPoint>
 public:
     using Base = ObstacleObject<PolarPoint>;
 
-    PolarObstacleObject() : Base(std::numeric_limits<double>::infinity()) {}
-    explicit PolarObstacleObject(const QVector<PolarPoint> &vertices) : Base(vertices) {}
-    explicit PolarObstacleObject(QVector<PolarPoint> &&vertices) : Base(std::move(vertices)) {}
-    PolarObstacleObject(const PolarObstacleObject &other) : Base(other) {}
+    PolarObstacleObject()
+        : Base(std::numeric_limits<double>::infinity())
+    {}
+    explicit PolarObstacleObject(const QVector<PolarPoint> &vertices)
+        : Base(vertices)
+    {}
+    explicit PolarObstacleObject(QVector<PolarPoint> &&vertices)
+        : Base(std::move(vertices))
+    {}
+    PolarObstacleObject(const PolarObstacleObject &other)
+        : Base(other)
+    {}
     PolarObstacleObject &operator=(const PolarObstacleObject &other) = default;
     PolarObstacleObject &operator=(PolarObstacleObject &&other)
     {

@@ -17,11 +17,19 @@ class PolarPoint : public TarnPoint
     Q_PROPERTY(double theta READ getTheta WRITE setTheta)
 
 public:
-    PolarPoint() : PolarPoint(qQNaN(), qQNaN()) {}
-    PolarPoint(const double &r, const double &theta) : TarnPoint(), _r(r), _theta(theta) {}
-    PolarPoint(const PolarPoint &other) : TarnPoint(other), _r(other._r), _theta(other._theta)
-    {
-    }
+    PolarPoint()
+        : PolarPoint(qQNaN(), qQNaN())
+    {}
+    PolarPoint(const double &r, const double &theta)
+        : TarnPoint()
+        , _r(r)
+        , _theta(theta)
+    {}
+    PolarPoint(const PolarPoint &other)
+        : TarnPoint(other)
+        , _r(other._r)
+        , _theta(other._theta)
+    {}
 
     PolarPoint &operator=(const PolarPoint &other)
     {
@@ -62,9 +70,8 @@ public:
     {
         if (!point.isValid())
             return Cartesian();
-        const QPointF result =
-            Geometry::createPointForCircle(QPointF(centre.x(), centre.y()), point.r(),
-                                           point.theta());
+        const QPointF result = Geometry::createPointForCircle(QPointF(centre.x(), centre.y()),
+                                                              point.r(), point.theta());
         return Cartesian(result.x(), result.y());
     }
 

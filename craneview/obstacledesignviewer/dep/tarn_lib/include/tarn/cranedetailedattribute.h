@@ -18,10 +18,12 @@ public:
     CraneDetailedAttribute(std::string duid, std::string label,
                            const CraneGenericAttribute &generic, const CartesianPoint &root,
                            int type = 0)
-        : _duid(std::move(duid)), _label(std::move(label)), _generic(generic), _root(root),
-          _type(type)
-    {
-    }
+        : _duid(std::move(duid))
+        , _label(std::move(label))
+        , _generic(generic)
+        , _root(root)
+        , _type(type)
+    {}
 
     const std::string &duid() const { return _duid; }
     const std::string &label() const { return _label; }

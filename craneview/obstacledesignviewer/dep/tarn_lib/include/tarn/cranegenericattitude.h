@@ -8,11 +8,14 @@
 class CraneGenericAttitude
 {
 public:
-    CraneGenericAttitude() : CraneGenericAttitude(qQNaN(), qQNaN(), qQNaN()) {}
+    CraneGenericAttitude()
+        : CraneGenericAttitude(qQNaN(), qQNaN(), qQNaN())
+    {}
     CraneGenericAttitude(const double &slewing, const double &luffing, const double &hoisting)
-        : _slewing(slewing), _luffing(luffing), _hoisting(hoisting)
-    {
-    }
+        : _slewing(slewing)
+        , _luffing(luffing)
+        , _hoisting(hoisting)
+    {}
     CraneGenericAttitude(const CraneGenericAttitude &) = default;
     CraneGenericAttitude(CraneGenericAttitude &&) = default;
     CraneGenericAttitude &operator=(const CraneGenericAttitude &) = default;

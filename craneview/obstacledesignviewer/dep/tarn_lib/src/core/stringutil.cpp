@@ -16,8 +16,8 @@ Array<std::string> StringUtil::split(const std::string &text, const std::string 
     std::string::size_type begin = 0;
     while (true) {
         const std::string::size_type end = text.find(separator, begin);
-        std::string part = text.substr(begin, end == std::string::npos ? std::string::npos
-                                                                       : end - begin);
+        std::string part =
+            text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
         if (!(skipEmpty && part.empty()))
             parts.push_back(std::move(part));
         if (end == std::string::npos)

@@ -26,8 +26,7 @@ CraneGenericAttribute::CraneGenericAttribute(double hoistArmLenth, double craneH
     , _hoistArmWidth(hoistArmWidth)
     , _safeDistance(safeDistance)
     , _heightzero(defaultHeightzero)
-{
-}
+{}
 
 CraneGenericAttribute::CraneGenericAttribute(const CraneGenericAttribute &other) = default;
 
@@ -35,28 +34,26 @@ CraneGenericAttribute::~CraneGenericAttribute() = default;
 
 bool CraneGenericAttribute::operator==(const CraneGenericAttribute &other) const
 {
-    return sameLength(_hoistArmLenth, other._hoistArmLenth)
-           && sameLength(_craneHeight, other._craneHeight) && _hoistRate == other._hoistRate
-           && sameLength(_hoistArmWidth, other._hoistArmWidth)
-           && sameLength(_safeDistance, other._safeDistance) && _heightzero == other._heightzero;
+    return sameLength(_hoistArmLenth, other._hoistArmLenth) &&
+           sameLength(_craneHeight, other._craneHeight) && _hoistRate == other._hoistRate &&
+           sameLength(_hoistArmWidth, other._hoistArmWidth) &&
+           sameLength(_safeDistance, other._safeDistance) && _heightzero == other._heightzero;
 }
 
 QDebug operator<<(QDebug debug, const CraneGenericAttribute &attribute)
 {
     QDebugStateSaver saver(debug);
     debug.nospace() << "CraneGenericAttribute(jib " << attribute.hoistArmLenth() << ", height "
-                    << attribute.craneHeight() << ", rate " << attribute.hoistRate()
-                    << ", width " << attribute.hoistArmWidth() << ", safe distance "
-                    << attribute.safeDistance() << ", heightzero "
-                    << attribute.heightzeroText() << ')';
+                    << attribute.craneHeight() << ", rate " << attribute.hoistRate() << ", width "
+                    << attribute.hoistArmWidth() << ", safe distance " << attribute.safeDistance()
+                    << ", heightzero " << attribute.heightzeroText() << ')';
     return debug;
 }
 
 CraneGeometryObject::CraneGeometryObject(double hoistArmLenth, double craneHeight,
                                          double hoistArmWidth, double safeDistance)
     : _attribute(hoistArmLenth, craneHeight, 0, hoistArmWidth, safeDistance)
-{
-}
+{}
 
 CraneGeometryObject::~CraneGeometryObject() = default;
 

@@ -33,13 +33,13 @@ bool CraneAttributeManager::decodeJson(const QJsonObject &root, std::string &rea
     const QJsonArray workset = worksetValue.toArray();
     for (const QJsonValue &element : workset) {
         const QJsonObject general = element.toObject();
-        if (!JsonFields::text(general, "object").empty()
-            && JsonFields::text(general, "object").find("general") != std::string::npos) {
+        if (!JsonFields::text(general, "object").empty() &&
+            JsonFields::text(general, "object").find("general") != std::string::npos) {
             using JsonFields::number;
             double craneHeight = number(general, "craneheight");
             if (std::isnan(craneHeight)) {
-                craneHeight = number(general, "fristsection")
-                              + number(general, "sectionhigh") * number(general, "sectionnum");
+                craneHeight = number(general, "fristsection") +
+                              number(general, "sectionhigh") * number(general, "sectionnum");
             }
             const double rate = number(general, "rate", 0.0);
             CraneGenericAttribute attribute(

@@ -31,8 +31,8 @@ bool PersistentJsonManager::updateFromJson(const std::string &json)
 
     std::string reason;
     if (!decodeJson(document.object(), reason)) {
-        qWarning().noquote() << managerName() << "refused a text:"
-                             << QString::fromStdString(reason);
+        qWarning().noquote() << managerName()
+                             << "refused a text:" << QString::fromStdString(reason);
         return false;
     }
     return true;

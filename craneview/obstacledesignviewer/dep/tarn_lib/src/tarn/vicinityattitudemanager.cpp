@@ -36,10 +36,9 @@ bool VicinityAttitudeManager::decodeJson(const QJsonObject &root, std::string &r
             reason = "a neighbour that is not an object with a \"duid\" text";
             return false;
         }
-        neighbours[JsonFields::text(object, "duid")] =
-            CraneGenericAttitude(JsonFields::number(object, "slewing"),
-                                 JsonFields::number(object, "luffing"),
-                                 JsonFields::number(object, "hoisting"));
+        neighbours[JsonFields::text(object, "duid")] = CraneGenericAttitude(
+            JsonFields::number(object, "slewing"), JsonFields::number(object, "luffing"),
+            JsonFields::number(object, "hoisting"));
     }
 
     std::lock_guard<std::mutex> lock(mutex());

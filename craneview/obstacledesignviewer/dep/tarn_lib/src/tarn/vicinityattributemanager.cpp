@@ -19,10 +19,10 @@ bool decodeCrane(const QJsonValue &value, CraneDetailedAttribute &crane)
                                   number(object, "armwidth"), number(object, "safedistance"));
     generic.setHeightzero(
         JsonFields::text(object, "heightzero", CraneGenericAttribute::defaultHeightzero));
-    crane = CraneDetailedAttribute(JsonFields::text(object, "duid"),
-                                   JsonFields::text(object, "label"), generic,
-                                   CartesianPoint(number(object, "x"), number(object, "y")),
-                                   object.value(QLatin1String("type")).toInt(0));
+    crane =
+        CraneDetailedAttribute(JsonFields::text(object, "duid"), JsonFields::text(object, "label"),
+                               generic, CartesianPoint(number(object, "x"), number(object, "y")),
+                               object.value(QLatin1String("type")).toInt(0));
     return true;
 }
 
