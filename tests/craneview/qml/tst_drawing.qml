@@ -178,4 +178,15 @@ TestCase {
         planform.setReturn()
         compare(planform.layerScale, 1)
     }
+
+    function test_redrawnListKeepsTheLastKnownSlewing() {
+        var view = createTemporaryObject(animationComponent, test)
+        tryVerify(function () { return view.planform.getCanveasStatus() }, 2000)
+        view.getCollideList(cranes)
+        view.getCollideListStatus(["A12|online", "B2|offline"])
+        view.getCollideListData(["A12|200"])
+        view.getCollideListStatus(["A12|online", "B2|online"])
+        var slewings = view.planform.neighbours.map(function (n) { return n.name + ":" + n.slewing })
+        compare(slewings, ["#12:200", "B2:0"])
+    }
 }

@@ -155,13 +155,17 @@ function neighboursToDraw(merged, currentData) {
     return result
 }
 
-// Current-data texts that put every merged neighbour at slewing 0.
-function restingData(merged) {
+// Current-data texts for every merged neighbour: its last known slewing from `lastData`
+// (an earlier current-data list), else 0. A neighbour that stands still sends no new
+// attitude, so a redraw of the list must not turn its jib back to 0.
+function restingData(merged, lastData) {
+    var known = idValueMap(lastData || [])
     var list = []
     for (var i = 0; i < merged.length; ++i) {
         var crane = parseCrane(merged[i])
         if (crane.role === "other")
-            list.push(crane.towerNumber + "|0")
+            list.push(crane.towerNumber + "|" + (known.hasOwnProperty(crane.towerNumber)
+                                                  ? known[crane.towerNumber] : "0"))
     }
     return list
 }

@@ -71,7 +71,7 @@ Rectangle {
             planform.arm_len_c = self.towerArmLen
         }
         if (planform.collideProperyArry.length > 0)
-            planform.getCollideListData(Drawing.restingData(merged))
+            planform.getCollideListData(Drawing.restingData(merged, planform.lastCurrentData))
     }
 
     function getCollideList(data) {
@@ -92,6 +92,7 @@ Rectangle {
     }
 
     function getCollideListData(data) {
+        planform.lastCurrentData = data
         planform.getCollideListData(data)
     }
 

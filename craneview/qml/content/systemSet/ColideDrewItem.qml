@@ -20,6 +20,10 @@ Item {
     property bool scanOtherTowerStatus: false
     // What the canvas draws besides the own circle.
     property var neighbours: []
+    // The last current-data list of the owner, whose slewings a redraw of the list keeps.
+    property var lastCurrentData: []
+    // Trolley travel as a share of the jib, so the trolley stays on the jib when it rescales.
+    property real trolleyShare: 0
     readonly property alias layerScale: layer.scale
 
     signal limitReached(string text)
@@ -43,10 +47,10 @@ Item {
         jib.visible = !isNaN(rotation)
         if (!isNaN(rotation))
             pointPostion = rotation
-        var x = Drawing.planformTrolleyX(jib.width, travel, len)
+        var x = Drawing.planformTrolleyX(213, travel, len)
         trolley.visible = !isNaN(x)
         if (!isNaN(x))
-            trolley.x = x
+            trolleyShare = (x - 44) / (213 - 59)
     }
 
     function setAdd() {
@@ -133,6 +137,8 @@ Item {
     height: 680
     clip: true
 
+    Behavior on trolleyShare { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+
     Item {
         id: layer
         width: planform.width
@@ -174,10 +180,9 @@ Item {
                 objectName: "planformTrolley"
                 width: 17 * planform.drawSacle
                 height: width
-                x: jib.width * 44 / 213
+                x: jib.width * 44 / 213 + jib.width * (1 - 59 / 213) * planform.trolleyShare
                 y: (jib.height - height) / 2
                 source: "../pictureSource/mainWindowIcon/planform/home_pic_xiaoche.png"
-                Behavior on x { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
             }
         }
     }

@@ -39,7 +39,7 @@ Rectangle {
             planform.current_self_y = self.towerY
             planform.arm_len_c = self.towerArmLen
         }
-        planform.getCollideListData(Drawing.restingData(merged))
+        planform.getCollideListData(Drawing.restingData(merged, planform.lastCurrentData))
     }
 
     function getCollideList(data) {
@@ -58,6 +58,7 @@ Rectangle {
     }
 
     function getCollideListData(data) {
+        planform.lastCurrentData = data
         planform.getCollideListData(data)
     }
 
