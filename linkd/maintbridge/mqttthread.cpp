@@ -68,12 +68,10 @@ void MqttThread::mqttMode()
 {
     registerBusMetaTypes();
     auto *client = new MqttClient;
-    m_client = client;
-    // The client lives in this thread; it goes with the thread, so a bridge that is torn
-    // down (in tests) leaves no connection behind under its client id.
+    m_bridgeClient = client;
+    // The client lives in this thread and goes with it, so a bridge that is torn down (in
+    // tests) leaves no connection behind under its client id.
     connect(this, &QThread::finished, client, &QObject::deleteLater);
-    connect(client, &QObject::destroyed, this, [this] { m_client = nullptr; },
-            Qt::DirectConnection);
 
     connect(client, &QMQTT::Client::error, this, &MqttThread::mqttRrrorSignal);
     connect(client, &QMQTT::Client::disconnected, this, &MqttThread::mqttDisconnectSignal);

@@ -3,6 +3,7 @@
 #include <busframe.h>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 // The maintenance bridge's client: publishes every message with QoS 1 and subscribes only on
@@ -50,4 +51,9 @@ signals:
 
 protected:
     void mqttMode() override;
+
+private:
+    // Kept apart from the frame's client pointer: this client is deleted with its thread,
+    // and a guarded pointer notices that.
+    QPointer<MqttClient> m_bridgeClient;
 };

@@ -1,0 +1,480 @@
+#include "buspublisher.h"
+#include "manager.h"
+#include "mqttthread.h"
+#include "updatever.h"
+
+#include <brokerfixture.h>
+#include <busobserver.h>
+#include <networkisolation.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using TestSupport::BusObserver;
+using TestSupport::ObservedMessage;
+
+namespace {
+constexpr quint16 localPort = TestSupport::BrokerFixture::localPort;
+constexpr quint16 platformPort = TestSupport::BrokerFixture::platformPort;
+const QString prefix = QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/");
+
+QString topicFor(const QString &device, const char *channel)
+{
+    return prefix + device + QLatin1Char('/') + QLatin1String(channel);
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(CRANE_FIXTURES_DIR "/maintbridge/commands/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject objectOf(const QByteArray &payload)
+{
+    return QJsonDocument::fromJson(payload).object();
+}
+} // namespace
+
+// The bridge between a real local bus and a real platform broker, with short timers. Both
+// listeners belong to the test's one mosquitto and share its topics, so every check names the
+// topic it expects.
+class ManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void relaysPlatformCommandsByteForByte_data();
+    void relaysPlatformCommandsByteForByte();
+    void storesAndAnswersCameraSettings();
+    void cameraControlIsFollowedByTheMaintenanceAlarm();
+    void debugStartReplaysTheCacheThenHeartbeatsUntilTimeout();
+    void debugFinishStopsCopyingAndHeartbeat();
+    void copiesOneLiveDataMessageInTen();
+    void heartbeatPresentsTheScreenStatusLastAnnounced();
+    void platformLinkWaitsForTheDeviceId();
+    void newDeviceIdIsListenedToAtOnce();
+    void ignoresMalformedPlatformCommands();
+
+private:
+    void startBridge();
+    void announceDevice(const QString &device);
+    // Sends harmless commands until one comes through: the platform side is subscribed.
+    bool waitUntilListening(const QString &device);
+    bool platformSend(const QString &device, const char *channel, const QByteArray &payload);
+    bool openDebug(const QString &mode);
+    QList<QByteArray> replies() const;
+
+    std::unique_ptr<Manager> m_manager;
+    std::unique_ptr<BusObserver> m_local;
+    std::unique_ptr<BusObserver> m_platform;
+    std::unique_ptr<BusPublisher> m_localPublisher;
+    std::unique_ptr<BusPublisher> m_platformPublisher;
+    ManagerTimings m_timings;
+
+    bool publishOnBus(const QString &topic, const QByteArray &payload, int qos, bool retained,
+                      quint16 port)
+    {
+        BusPublisher *publisher =
+            port == platformPort ? m_platformPublisher.get() : m_localPublisher.get();
+        return publisher->publish(topic, payload, qos, retained);
+    }
+};
+
+void ManagerTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    m_timings.remoteStartDelay = 50;
+    m_timings.heartbeatInterval = 300;
+    m_timings.debugTimeout = 1500;
+    m_timings.replayPause = 100;
+    m_localPublisher.reset(new BusPublisher(localPort));
+    m_platformPublisher.reset(new BusPublisher(platformPort));
+    QVERIFY(m_localPublisher->isConnected());
+    QVERIFY(m_platformPublisher->isConnected());
+    // Observers take a while to connect; they serve every case and are cleared between.
+    m_local.reset(new BusObserver(localPort));
+    m_platform.reset(new BusObserver(platformPort));
+    QVERIFY(m_local->isConnected());
+    QVERIFY(m_platform->isConnected());
+}
+
+void ManagerTest::init()
+{
+    // Retained reports of an earlier case must not leak into this one.
+    for (const char *topic : {"Local/DUID", "Local/KOSA/Status"})
+        QVERIFY(publishOnBus(QLatin1String(topic), QByteArray(), 1, true, localPort));
+    QTest::qWait(50);
+    m_local->clear();
+    m_platform->clear();
+}
+
+void ManagerTest::cleanup()
+{
+    m_manager.reset();
+}
+
+void ManagerTest::startBridge()
+{
+    BridgeSettings bridge;
+    bridge.remoteHost = QStringLiteral("127.0.0.1");
+    bridge.remotePort = platformPort;
+    UpdaterSettings updater;
+    updater.serviceBase = QStringLiteral("http://127.0.0.1:9");
+    updater.packageDirectory = QDir::currentPath();
+    updater.queryInterval = 60000;
+    m_manager.reset(new Manager(m_timings, bridge, updater));
+    m_manager->start();
+}
+
+void ManagerTest::announceDevice(const QString &device)
+{
+    // Retained, so the bridge gets it whenever its local subscription is in place.
+    const QByteArray report = QStringLiteral(R"({"upload":"DUID","duid":{"value":"%1"}})")
+                                  .arg(device)
+                                  .toUtf8();
+    QVERIFY(publishOnBus(QStringLiteral("Local/DUID"), report, 1, true, localPort));
+}
+
+bool ManagerTest::platformSend(const QString &device, const char *channel,
+                               const QByteArray &payload)
+{
+    return publishOnBus(topicFor(device, channel), payload, 1, false, platformPort);
+}
+
+bool ManagerTest::waitUntilListening(const QString &device)
+{
+    const QByteArray probe = R"({"command":"Screenshot","probe":true})";
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        platformSend(device, "Response", probe);
+        const auto relayed = [&](const ObservedMessage &m) {
+            return m.topic == QLatin1String("Local/Screenshot/Rx") && m.payload == probe;
+        };
+        if (m_local->waitFor(relayed, 200)) {
+            QTest::qWait(50);
+            m_local->clear();
+            m_platform->clear();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ManagerTest::openDebug(const QString &mode)
+{
+    const QByteArray command =
+        QStringLiteral(R"({"command":"debug","debug":[{"object":"KOSA","debug":"%1"}]})")
+            .arg(mode)
+            .toUtf8();
+    return platformSend(QStringLiteral("D1"), "Response", command);
+}
+
+QList<QByteArray> ManagerTest::replies() const
+{
+    QList<QByteArray> payloads;
+    for (const ObservedMessage &message : m_platform->messagesOn(topicFor("D1", "Reply")))
+        payloads.append(message.payload);
+    return payloads;
+}
+
+void ManagerTest::relaysPlatformCommandsByteForByte_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("localTopic");
+    const QList<QPair<QString, QString>> table{
+        {"WriteThreshold.json", "Local/Threshold/Rx"},
+        {"WriteCalibration.json", "Local/Calibration/Rx"},
+        {"DeleteCalibration.json", "Local/Calibration/Rx"},
+        {"CfgWorkset.json", "Local/Config/Rx"},
+        {"CfgMoment.json", "Local/Config/Rx"},
+        {"CfgGeneric.json", "Local/Config/Rx"},
+        {"Screenshot.json", "Local/Screenshot/Rx"}};
+    for (const char *channel : {"Response", "Demand"}) {
+        for (const auto &row : table)
+            QTest::addRow("%s on %s", qPrintable(row.first), channel)
+                << row.first << QString::fromLatin1(channel) << row.second;
+    }
+}
+
+void ManagerTest::relaysPlatformCommandsByteForByte()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, channel);
+    QFETCH(QString, localTopic);
+    const QByteArray command = fixture(file);
+    QVERIFY(!command.isEmpty());
+
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    QVERIFY(platformSend(QStringLiteral("D1"), qPrintable(channel), command));
+    QVERIFY(m_local->waitForTopic(localTopic));
+    const ObservedMessage relayed = m_local->messagesOn(localTopic).first();
+    QCOMPARE(relayed.payload, command);
+    QCOMPARE(relayed.qos, 1);
+    QVERIFY(!relayed.retained);
+}
+
+void ManagerTest::storesAndAnswersCameraSettings()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    const QByteArray command =
+        R"({"command":"CfgCamera","camera":[{"object":"camerahoist","H50":0.2,"topH":12}]})";
+    QVERIFY(platformSend(QStringLiteral("D1"), "Response", command));
+    QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Camera")));
+    QCOMPARE(m_local->messagesOn(QStringLiteral("Local/Camera")).first().payload, command);
+
+    QVERIFY(m_platform->waitForTopic(topicFor("D1", "Reply")));
+    const QJsonObject reply = objectOf(replies().first());
+    QCOMPARE(reply.value("upload").toString(), QStringLiteral("Camera"));
+    const QJsonObject camera = reply.value("camera").toArray().first().toObject();
+    QCOMPARE(camera.value("H50").toDouble(), 0.2);
+    QCOMPARE(camera.value("H100").toDouble(), 0.0);
+    QCOMPARE(camera.value("X").toDouble(), 0.0);
+    QCOMPARE(camera.value("topH").toDouble(), 12.0);
+
+    QSettings stored(QStringLiteral("./user_config.ini"), QSettings::IniFormat);
+    stored.beginGroup(QStringLiteral("autoFallowCalibration"));
+    QCOMPARE(stored.value("H50").toDouble(), 0.2);
+    QCOMPARE(stored.value("H300").toDouble(), 0.0);
+    QCOMPARE(stored.value("topH").toDouble(), 12.0);
+}
+
+void ManagerTest::cameraControlIsFollowedByTheMaintenanceAlarm()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    const QByteArray start = R"({"command":"CtlCamera","camera":[{"object":"camerahoist","status":"start"}]})";
+    QVERIFY(platformSend(QStringLiteral("D1"), "Demand", start));
+    QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Alarm")));
+    QList<ObservedMessage> seen;
+    for (const ObservedMessage &message : m_local->messages()) {
+        if (message.topic == QLatin1String("Local/Camera/Contrl")
+            || message.topic == QLatin1String("Local/Alarm"))
+            seen.append(message);
+    }
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0).topic, QStringLiteral("Local/Camera/Contrl"));
+    QCOMPARE(seen.at(0).payload, start);
+    const QJsonObject alarm = objectOf(seen.at(1).payload).value("alarm").toArray().first().toObject();
+    QCOMPARE(alarm.value("triggered").toBool(), true);
+    QCOMPARE(alarm.value("level").toInt(), 14);
+    QCOMPARE(alarm.value("detail").toString(), QStringLiteral("吊点摄像头远程中！"));
+
+    m_local->clear();
+    QVERIFY(platformSend(QStringLiteral("D1"), "Response",
+                         R"({"command":"CtlCamera","camera":[{"object":"camerahoist","status":"stop"}]})"));
+    QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Alarm")));
+    QCOMPARE(objectOf(m_local->messagesOn("Local/Alarm").first().payload)
+                 .value("alarm").toArray().first().toObject().value("triggered").toBool(),
+             false);
+}
+
+void ManagerTest::debugStartReplaysTheCacheThenHeartbeatsUntilTimeout()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    const QList<QPair<QString, QByteArray>> reports{
+        {"Local/Config/Workset", R"({"upload":"Workset","n":1})"},
+        {"Local/Config/Moment", R"({"upload":"Moment","n":2})"},
+        {"Local/Config/Generic", R"({"upload":"Generic","n":3})"},
+        {"Local/Calibration", R"({"upload":"Calibration","n":4})"},
+        {"Local/Threshold", R"({"upload":"Threshold","n":5})"},
+        {"Local/IdentityInfo", R"({"upload":"reginfo","n":6})"}};
+    for (const auto &report : reports)
+        QVERIFY(publishOnBus(report.first, report.second, 1, false, localPort));
+    // Not copied before debug mode opens; a marker shows the reports have been taken in.
+    QVERIFY(publishOnBus(QStringLiteral("Local/KOSA/Tx"),
+                         R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"KOSA", "status":"online"}]})",
+                         1, false, localPort));
+    QTest::qWait(200);
+    QVERIFY(replies().isEmpty());
+
+    QVERIFY(openDebug(QStringLiteral("start")));
+    QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 8, 5000));
+    const QList<QByteArray> first = replies();
+    QCOMPARE(first.at(0), reports.at(0).second); // Workset
+    QCOMPARE(first.at(1), reports.at(1).second); // Moment
+    QCOMPARE(first.at(2), reports.at(4).second); // Threshold
+    QCOMPARE(first.at(3), reports.at(2).second); // Generic
+    QCOMPARE(first.at(4), reports.at(3).second); // Calibration
+    QCOMPARE(first.at(5), reports.at(5).second); // IdentityInfo
+    QCOMPARE(objectOf(first.at(6)).value("upload").toString(), QStringLiteral("Camera"));
+    const QJsonObject heartbeat = objectOf(first.at(7));
+    QCOMPARE(heartbeat.value("upload").toString(), QStringLiteral("Status"));
+    QCOMPARE(heartbeat.value("status").toArray().first().toObject().value("status").toString(),
+             QStringLiteral("online"));
+
+    // While open: local traffic is copied, the identity never is, heartbeats repeat.
+    QVERIFY(publishOnBus(QStringLiteral("Local/IdentityInfo"), "identity", 1, false, localPort));
+    QVERIFY(publishOnBus(QStringLiteral("Local/DUID"), R"({"duid":{"value":"D1"}})", 1, false,
+                         localPort));
+    QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"), "copied-alarm", 1, false, localPort));
+    QVERIFY(m_platform->waitFor([](const ObservedMessage &m) {
+        return m.topic.endsWith(QLatin1String("/Reply")) && m.payload == "copied-alarm";
+    }));
+    QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 10, 5000));
+    QVERIFY(!replies().contains("identity"));
+    QVERIFY(!replies().contains(R"({"duid":{"value":"D1"}})"));
+
+    // After the timeout nothing more is copied, but the heartbeat goes on.
+    QTest::qWait(m_timings.debugTimeout + 300);
+    QVERIFY(!m_manager->debugFlags().open());
+    m_platform->clear();
+    QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"), "late-alarm", 1, false, localPort));
+    QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 2, 5000));
+    for (const QByteArray &payload : replies())
+        QCOMPARE(objectOf(payload).value("upload").toString(), QStringLiteral("Status"));
+}
+
+void ManagerTest::debugFinishStopsCopyingAndHeartbeat()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    QVERIFY(openDebug(QStringLiteral("start")));
+    QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 8, 5000));
+    QVERIFY(openDebug(QStringLiteral("finish")));
+    QTRY_VERIFY(!m_manager->debugFlags().open());
+    QTest::qWait(100);
+    m_platform->clear();
+
+    QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"), "after-finish", 1, false, localPort));
+    QTest::qWait(3 * m_timings.heartbeatInterval);
+    QVERIFY2(replies().isEmpty(), replies().value(0).constData());
+}
+
+void ManagerTest::copiesOneLiveDataMessageInTen()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+    QVERIFY(openDebug(QStringLiteral("continue")));
+    QTRY_VERIFY(m_manager->debugFlags().resume);
+
+    for (int i = 1; i <= 25; ++i)
+        QVERIFY(publishOnBus(QStringLiteral("Local/Data"), QByteArray::number(i), 1, false, localPort));
+    QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"), "end", 1, false, localPort));
+    QVERIFY(m_platform->waitFor([](const ObservedMessage &m) {
+        return m.topic.endsWith(QLatin1String("/Reply")) && m.payload == "end";
+    }));
+    QCOMPARE(replies(), (QList<QByteArray>{"10", "20", "end"}));
+}
+
+void ManagerTest::heartbeatPresentsTheScreenStatusLastAnnounced()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+    const auto lastHeartbeatStatus = [this] {
+        QString status;
+        for (const QByteArray &payload : replies()) {
+            const QJsonObject object = objectOf(payload);
+            if (object.value("upload").toString() == QLatin1String("Status"))
+                status = object.value("status").toArray().first().toObject().value("status").toString();
+        }
+        return status;
+    };
+
+    // Nothing announced yet: the screen is not presented as online.
+    QVERIFY(openDebug(QStringLiteral("start")));
+    QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 8, 5000));
+    QCOMPARE(lastHeartbeatStatus(), QStringLiteral("offline"));
+
+    QVERIFY(publishOnBus(QStringLiteral("Local/KOSA/Tx"),
+                         R"({"version":"0.1.0","timestamp":"5","upload":"status","status":[{"object":"KOSA", "status":"online"}]})",
+                         1, false, localPort));
+    QTRY_COMPARE_WITH_TIMEOUT(lastHeartbeatStatus(), QStringLiteral("online"), 5000);
+
+    // The screen's last will.
+    QVERIFY(publishOnBus(QStringLiteral("Local/KOSA/Status"),
+                         R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})",
+                         1, false, localPort));
+    QTRY_COMPARE_WITH_TIMEOUT(lastHeartbeatStatus(), QStringLiteral("offline"), 5000);
+}
+
+void ManagerTest::platformLinkWaitsForTheDeviceId()
+{
+    startBridge();
+    QTest::qWait(m_timings.remoteStartDelay + 300);
+    QVERIFY(!m_manager->remoteThread());
+
+    announceDevice(QStringLiteral("D9"));
+    QTRY_VERIFY(m_manager->remoteThread());
+    QCOMPARE(m_manager->remoteThread()->clientId(), QStringLiteral("D9/debugapp_remote"));
+    QVERIFY(waitUntilListening(QStringLiteral("D9")));
+}
+
+void ManagerTest::newDeviceIdIsListenedToAtOnce()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    announceDevice(QStringLiteral("D2"));
+    QTRY_COMPARE(m_manager->topics().reply, topicFor("D2", "Reply"));
+    QVERIFY(waitUntilListening(QStringLiteral("D2")));
+
+    // An empty id keeps the topics.
+    announceDevice(QString());
+    QTest::qWait(200);
+    QCOMPARE(m_manager->topics().reply, topicFor("D2", "Reply"));
+
+    // The old id's commands are not ours any more.
+    QVERIFY(platformSend(QStringLiteral("D1"), "Response", fixture("Screenshot.json")));
+    QVERIFY(platformSend(QStringLiteral("D2"), "Demand", R"({"command":"Screenshot","n":2})"));
+    QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Screenshot/Rx")));
+    QTest::qWait(200);
+    const auto relayed = m_local->messagesOn(QStringLiteral("Local/Screenshot/Rx"));
+    QCOMPARE(relayed.size(), 1);
+    QCOMPARE(relayed.first().payload, QByteArray(R"({"command":"Screenshot","n":2})"));
+}
+
+void ManagerTest::ignoresMalformedPlatformCommands()
+{
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    for (const QByteArray &payload :
+         {QByteArray("not json"), QByteArray(R"([{"command":"Screenshot"}])"),
+          QByteArray(R"({"command":"Reboot"})"), QByteArray(R"({"command":"debug","debug":"start"})"),
+          QByteArray(R"({"command":"CfgCamera","camera":{"object":"camerahoist","H50":9}})"),
+          QByteArray(R"({"command":"CtlCamera","camera":"start"})"), QByteArray(1 << 20, '{')})
+        QVERIFY(platformSend(QStringLiteral("D1"), "Response", payload));
+    QVERIFY(publishOnBus(topicFor("D1", "Response"), R"({"command":"Screenshot","n":"last"})", 1,
+                         false, platformPort));
+    QVERIFY(m_local->waitFor([](const ObservedMessage &m) {
+        return m.topic == QLatin1String("Local/Screenshot/Rx")
+            && m.payload == R"({"command":"Screenshot","n":"last"})";
+    }));
+    // Members that are no arrays change nothing but are still relayed.
+    QVERIFY(!m_manager->debugFlags().open());
+    QCOMPARE(m_manager->cameraValues().h50, 0.0);
+    QCOMPARE(m_local->messagesOn(QStringLiteral("Local/Camera")).size(), 1);
+    QCOMPARE(m_local->messagesOn(QStringLiteral("Local/Camera/Contrl")).size(), 1);
+    QVERIFY(m_local->messagesOn(QStringLiteral("Local/Alarm")).isEmpty());
+    QVERIFY(replies().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ManagerTest)
+#include "tst_manager.moc"
