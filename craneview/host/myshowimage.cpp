@@ -2,8 +2,7 @@
 
 CvImageProvider::CvImageProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
-{
-}
+{}
 
 QImage CvImageProvider::requestImage(const QString &, QSize *, const QSize &)
 {
@@ -17,8 +16,7 @@ QPixmap CvImageProvider::requestPixmap(const QString &, QSize *, const QSize &)
 
 MyShowImage::MyShowImage()
     : m_pImgProvider(new CvImageProvider)
-{
-}
+{}
 
 void MyShowImage::setImage(QImage image)
 {

@@ -12,10 +12,10 @@
 #include <QtQml>
 
 const QStringList Mywidget::imageChannelNames = {
-    QStringLiteral("CodeImage1"),       QStringLiteral("CodeImage2"),
-    QStringLiteral("CodeImageFace"),    QStringLiteral("CodeImageFaceIcon"),
+    QStringLiteral("CodeImage1"),           QStringLiteral("CodeImage2"),
+    QStringLiteral("CodeImageFace"),        QStringLiteral("CodeImageFaceIcon"),
     QStringLiteral("CodeImageCurrentFace"), QStringLiteral("CodeImageCurrentFaceIcon"),
-    QStringLiteral("CodeImageBack"),    QStringLiteral("QrcodeImage"),
+    QStringLiteral("CodeImageBack"),        QStringLiteral("QrcodeImage"),
 };
 
 void Mywidget::registerQmlTypes()

@@ -1,8 +1,8 @@
 #include <QMutex>
-#include <QQmlError>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QStringList>
 #include <QtQuickTest>
 

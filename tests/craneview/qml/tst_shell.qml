@@ -173,4 +173,16 @@ TestCase {
         verify(!shell.hasDigit(""))
         compare(shell.nan, "N/A")
     }
+
+    function test_secondToastKeepsTheFirstOnesEnd() {
+        loadShell(500)
+        shell.cueWeighet.interval = 400
+        shell.showToast("first", true, 300)
+        wait(250)
+        shell.showToast("second", false, 500)
+        compare(shell.cueWeighet.text, "second")
+        compare(shell.cue_my, 500)
+        verify(shell.cueWeighet.visible)
+        tryCompare(shell.cueWeighet, "visible", false, 300)
+    }
 }

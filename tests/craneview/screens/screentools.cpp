@@ -16,8 +16,8 @@ bool answers(const QString &display)
 {
     QProcess probe;
     probe.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), display});
-    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit
-           && probe.exitCode() == 0;
+    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
 }
 } // namespace
 
@@ -69,9 +69,9 @@ QImage VirtualScreen::grab(const QString &dir, const QString &name) const
     QDir().mkpath(dir);
     const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-display"), m_display,
-                                            QStringLiteral("-window"), QStringLiteral("root"),
-                                            QStringLiteral("png:") + file});
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                  QStringLiteral("root"), QStringLiteral("png:") + file});
     if (!import.waitForFinished(15000) || import.exitCode() != 0)
         return QImage();
     return QImage(file).convertToFormat(QImage::Format_RGB32);
@@ -91,9 +91,9 @@ bool VirtualScreen::click(int x, int y) const
 
 bool isNear(const QColor &actual, const QColor &expected, int tolerance)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance
-           && std::abs(actual.green() - expected.green()) <= tolerance
-           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance)

@@ -95,7 +95,8 @@ void ScreenshotTest::initTestCase()
     environment.insert(QStringLiteral("DISPLAY"), screen.display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(CRANE_FONTCONFIG_FILE));
-    environment.insert(QStringLiteral("CRANE_VOICE_DIR"), QStringLiteral(CRANE_VOICE_OUTPUT_DIR "/"));
+    environment.insert(QStringLiteral("CRANE_VOICE_DIR"),
+                       QStringLiteral(CRANE_VOICE_OUTPUT_DIR "/"));
     craneview.setProcessEnvironment(environment);
     craneview.setProcessChannelMode(QProcess::MergedChannels);
     craneview.setStandardOutputFile(QStringLiteral("craneview.out"));
@@ -105,8 +106,8 @@ void ScreenshotTest::initTestCase()
 
     QVERIFY2(observer->waitFor(
                  [](const TestSupport::ObservedMessage &message) {
-                     return message.topic == QLatin1String("Local/KOSA/Tx")
-                            && message.payload.contains("online");
+                     return message.topic == QLatin1String("Local/KOSA/Tx") &&
+                            message.payload.contains("online");
                  },
                  15000),
              "craneview did not announce itself online");
@@ -132,7 +133,9 @@ void ScreenshotTest::selfCheckEndsOnTheOperatingScreen()
     // The self-check closes 8.5 s after the shell starts; the empty hook view shows then.
     const QImage image = grabUntil(
         QStringLiteral("01-operating-screen"),
-        [](const QImage &shot) { return isNear(QColor(shot.pixel(emptyCameraPoint)), emptyCamera, 4); },
+        [](const QImage &shot) {
+            return isNear(QColor(shot.pixel(emptyCameraPoint)), emptyCamera, 4);
+        },
         20000);
     QVERIFY(!image.isNull());
     QVERIFY2(isNear(QColor(image.pixel(emptyCameraPoint)), emptyCamera, 4),
@@ -157,13 +160,12 @@ void ScreenshotTest::operatingScreenShowsLiveValues()
 void ScreenshotTest::popupsStackByLevelAndEndOneByOne()
 {
     for (int level = 1; level <= 3; ++level)
-        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
-                                          fixture(QStringLiteral("alarm-level%1.json").arg(level))));
+        QVERIFY(
+            TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                      fixture(QStringLiteral("alarm-level%1.json").arg(level))));
     QImage image = grabUntil(
         QStringLiteral("03-popups-three-levels"),
-        [](const QImage &shot) {
-            return isNear(QColor(shot.pixel(levelThreeIcon)), reminderBlue);
-        },
+        [](const QImage &shot) { return isNear(QColor(shot.pixel(levelThreeIcon)), reminderBlue); },
         5000);
     QVERIFY2(isNear(QColor(image.pixel(levelOneIcon)), faultRed), "no level-1 pop-up on top");
     QVERIFY2(isNear(QColor(image.pixel(levelTwoIcon)), alarmOrange), "no level-2 pop-up second");

@@ -75,8 +75,8 @@ void ScreenTextTest::initTestCase()
     QVERIFY2(root, "main.qml did not load");
     QVERIFY(observer.waitFor(
         [](const TestSupport::ObservedMessage &message) {
-            return message.topic == QLatin1String("Local/KOSA/Tx")
-                   && message.payload.contains("online");
+            return message.topic == QLatin1String("Local/KOSA/Tx") &&
+                   message.payload.contains("online");
         },
         10000));
 }
@@ -142,10 +142,14 @@ void ScreenTextTest::liveDataReachesTheOperatingScreen()
                                       fixture(QStringLiteral("live-data.json"))));
     QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("loadField"), QStringLiteral("valueText")),
                               QStringLiteral("12.3"), 5000);
-    QCOMPARE(textOf(QStringLiteral("slewingField"), QStringLiteral("valueText")), QStringLiteral("45"));
-    QCOMPARE(textOf(QStringLiteral("travelField"), QStringLiteral("valueText")), QStringLiteral("30.00"));
-    QCOMPARE(textOf(QStringLiteral("momentField"), QStringLiteral("valueText")), QStringLiteral("62"));
-    QCOMPARE(textOf(QStringLiteral("cycleField"), QStringLiteral("valueText")), QStringLiteral("87"));
+    QCOMPARE(textOf(QStringLiteral("slewingField"), QStringLiteral("valueText")),
+             QStringLiteral("45"));
+    QCOMPARE(textOf(QStringLiteral("travelField"), QStringLiteral("valueText")),
+             QStringLiteral("30.00"));
+    QCOMPARE(textOf(QStringLiteral("momentField"), QStringLiteral("valueText")),
+             QStringLiteral("62"));
+    QCOMPARE(textOf(QStringLiteral("cycleField"), QStringLiteral("valueText")),
+             QStringLiteral("87"));
     QCOMPARE(textOf(QStringLiteral("windField"), QStringLiteral("valueText")), QStringLiteral("4"));
     QCOMPARE(textOf(QStringLiteral("loadText")), QStringLiteral("12.3t"));
 }
@@ -153,11 +157,11 @@ void ScreenTextTest::liveDataReachesTheOperatingScreen()
 void ScreenTextTest::alarmsReachPopupsBottomLineAndRecords()
 {
     for (int level = 1; level <= 3; ++level)
-        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
-                                          fixture(QStringLiteral("alarm-level%1.json").arg(level))));
+        QVERIFY(
+            TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                      fixture(QStringLiteral("alarm-level%1.json").arg(level))));
     QTRY_COMPARE_WITH_TIMEOUT(popupTexts(3), QStringList{QStringLiteral("风速预警")}, 5000);
-    QCOMPARE(popupTexts(1),
-             QStringList{QStringLiteral("起升\n高减速\n限制器告警.！！")});
+    QCOMPARE(popupTexts(1), QStringList{QStringLiteral("起升\n高减速\n限制器告警.！！")});
     QCOMPARE(popupTexts(2), QStringList{QStringLiteral("力矩告警")});
     QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("风速预警------触发"));
 
@@ -172,8 +176,9 @@ void ScreenTextTest::alarmsReachPopupsBottomLineAndRecords()
     QVariant newest;
     QMetaObject::invokeMethod(records, "rowAt", Q_RETURN_ARG(QVariant, newest), Q_ARG(QVariant, 0));
     const QVariantMap row = newest.toMap();
-    QVERIFY2(row.value(QStringLiteral("mtext")).toString().endsWith(
-                 QStringLiteral("  起升高减速限制器告警.！！------停止")),
+    QVERIFY2(row.value(QStringLiteral("mtext"))
+                 .toString()
+                 .endsWith(QStringLiteral("  起升高减速限制器告警.！！------停止")),
              qPrintable(row.value(QStringLiteral("mtext")).toString()));
     QCOMPARE(row.value(QStringLiteral("mcolor")).toString(), QStringLiteral("#FF0000"));
 }
@@ -182,11 +187,15 @@ void ScreenTextTest::sensorStatusReachesTheDeviceStatusPage()
 {
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
                                       fixture(QStringLiteral("sensor-status.json"))));
-    QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("acquisitionRow"), QStringLiteral("statusText")),
-                              QStringLiteral("已连接"), 5000);
-    QCOMPARE(textOf(QStringLiteral("heightRow"), QStringLiteral("statusText")), QStringLiteral("已连接"));
-    QCOMPARE(textOf(QStringLiteral("trolleyRow"), QStringLiteral("statusText")), QStringLiteral("已断开"));
-    QCOMPARE(textOf(QStringLiteral("windRow"), QStringLiteral("statusText")), QStringLiteral("已连接"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        textOf(QStringLiteral("acquisitionRow"), QStringLiteral("statusText")),
+        QStringLiteral("已连接"), 5000);
+    QCOMPARE(textOf(QStringLiteral("heightRow"), QStringLiteral("statusText")),
+             QStringLiteral("已连接"));
+    QCOMPARE(textOf(QStringLiteral("trolleyRow"), QStringLiteral("statusText")),
+             QStringLiteral("已断开"));
+    QCOMPARE(textOf(QStringLiteral("windRow"), QStringLiteral("statusText")),
+             QStringLiteral("已连接"));
 }
 
 void ScreenTextTest::cleanupTestCase()
