@@ -1,0 +1,126 @@
+#include "buspublisher.h"
+
+#include <busobserver.h>
+#include <networkisolation.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+// The real program under its supervisor: start-up, log file, relaying through the real
+// broker, and a new worker after a crash.
+class BridgeProcessTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void relaysACommandFromThePlatform();
+    void supervisorForksANewWorkerAfterACrash();
+
+private:
+    pid_t workerPid() const;
+    bool waitForOutput(const QByteArray &text, int count, int timeoutMs);
+
+    QProcess m_supervisor;
+    QByteArray m_output;
+    QString m_folder;
+};
+
+void BridgeProcessTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    m_folder = QDir::current().filePath(QStringLiteral("bridge"));
+    QVERIFY(QDir().mkpath(m_folder));
+    QFile settings(QDir(m_folder).filePath(QStringLiteral("user_config.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[server]\nip=127.0.0.1\nport=22222\n");
+    settings.close();
+
+    // Announced before the bridge runs: it reads the retained id as it subscribes.
+    BusPublisher local(1883);
+    QVERIFY(local.publish(QStringLiteral("Local/DUID"), R"({"duid":{"value":"P1"}})", 1, true));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CRANE_UPDATE_PACKAGE_DIR"), m_folder);
+    m_supervisor.setProcessEnvironment(environment);
+    m_supervisor.setWorkingDirectory(m_folder);
+    m_supervisor.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_supervisor, &QProcess::readyRead, this,
+            [this] { m_output += m_supervisor.readAll(); });
+    m_supervisor.start(QStringLiteral(MAINTBRIDGE_PROGRAM), QStringList());
+    QVERIFY(m_supervisor.waitForStarted());
+    QVERIFY2(waitForOutput("-------debug app start----------------", 1, 10000), m_output.constData());
+}
+
+void BridgeProcessTest::cleanupTestCase()
+{
+    // The supervisor first, so that it does not fork again, then its worker.
+    const pid_t worker = workerPid();
+    if (m_supervisor.state() != QProcess::NotRunning) {
+        m_supervisor.kill();
+        m_supervisor.waitForFinished(5000);
+    }
+    if (worker > 0)
+        ::kill(worker, SIGKILL);
+}
+
+pid_t BridgeProcessTest::workerPid() const
+{
+    const qint64 supervisor = m_supervisor.processId();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(supervisor));
+    if (supervisor <= 0 || !children.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(children.readAll().trimmed().split(' ').value(0).toLongLong());
+}
+
+bool BridgeProcessTest::waitForOutput(const QByteArray &text, int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_output.count(text) < count && timer.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    return m_output.count(text) >= count;
+}
+
+void BridgeProcessTest::relaysACommandFromThePlatform()
+{
+    TestSupport::BusObserver local(1883, {QStringLiteral("Local/Screenshot/Rx")});
+    BusPublisher platform(22222);
+    const QByteArray command = R"({"version":"0.1.0","command":"Screenshot"})";
+    bool relayed = false;
+    for (int attempt = 0; attempt < 40 && !relayed; ++attempt) {
+        platform.publish(QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/P1/Response"), command);
+        relayed = local.waitForTopic(QStringLiteral("Local/Screenshot/Rx"), 500);
+    }
+    QVERIFY2(relayed, m_output.right(2000).constData());
+    QCOMPARE(local.messagesOn(QStringLiteral("Local/Screenshot/Rx")).first().payload, command);
+
+    QFile log(QDir(m_folder).filePath(QStringLiteral("vorndebugapp_log.txt")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY(lines.contains(": Debug: -------debug app start----------------"));
+    QVERIFY(lines.contains("platform command Screenshot to Local/Screenshot/Rx"));
+    // The payload itself stays out of the log.
+    QVERIFY(!lines.contains(command));
+}
+
+void BridgeProcessTest::supervisorForksANewWorkerAfterACrash()
+{
+    const pid_t first = workerPid();
+    QVERIFY(first > 0);
+    QCOMPARE(::kill(first, SIGKILL), 0);
+    QVERIFY2(waitForOutput("debugg app tarn_main terminated abnormally , reboot now...", 1, 10000),
+             m_output.constData());
+    QVERIFY(waitForOutput("-------debug app start----------------", 2, 10000));
+    QTRY_VERIFY(workerPid() > 0 && workerPid() != first);
+    QCOMPARE(m_supervisor.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(BridgeProcessTest)
+#include "tst_bridgeprocess.moc"
