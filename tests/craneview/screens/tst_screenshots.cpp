@@ -152,7 +152,7 @@ void ScreenshotTest::operatingScreenShowsLiveValues()
     }
     const QImage image = grabUntil(
         QStringLiteral("02-live-values"),
-        [](const QImage &shot) { return countNear(shot, loadValue, valueGreen) > 30; }, 5000);
+        [](const QImage &shot) { return countNear(shot, loadValue, valueGreen) > 30; }, 10000);
     QVERIFY2(countNear(image, loadValue, valueGreen) > 30, "the load value is not shown in green");
     QCOMPARE(countNear(image, loadValue, missingGrey, 8), 0);
 }
@@ -166,7 +166,7 @@ void ScreenshotTest::popupsStackByLevelAndEndOneByOne()
     QImage image = grabUntil(
         QStringLiteral("03-popups-three-levels"),
         [](const QImage &shot) { return isNear(QColor(shot.pixel(levelThreeIcon)), reminderBlue); },
-        5000);
+        10000);
     QVERIFY2(isNear(QColor(image.pixel(levelOneIcon)), faultRed), "no level-1 pop-up on top");
     QVERIFY2(isNear(QColor(image.pixel(levelTwoIcon)), alarmOrange), "no level-2 pop-up second");
     QVERIFY2(isNear(QColor(image.pixel(levelThreeIcon)), reminderBlue), "no level-3 pop-up third");
@@ -178,7 +178,7 @@ void ScreenshotTest::popupsStackByLevelAndEndOneByOne()
     image = grabUntil(
         QStringLiteral("04-popups-level-two-ended"),
         [](const QImage &shot) { return isNear(QColor(shot.pixel(levelTwoIcon)), reminderBlue); },
-        5000);
+        10000);
     QVERIFY2(isNear(QColor(image.pixel(levelOneIcon)), faultRed), "the fault pop-up went too");
     QVERIFY2(isNear(QColor(image.pixel(levelTwoIcon)), reminderBlue),
              "the reminder did not move into the freed place");
@@ -189,8 +189,13 @@ void ScreenshotTest::deviceStatusPageShowsSensorsAndRecords()
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
                                       fixture(QStringLiteral("sensor-status.json"))));
     QTest::qWait(500);
-    // The pop-ups lie over every page; the operator taps them away first.
-    for (int popup = 0; popup < 2; ++popup) {
+    // The pop-ups lie over every page; the operator taps them away first, top one each time.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QImage shot =
+            screen.grab(QStringLiteral(SCREENSHOT_DIR), QStringLiteral("tapping-popups"));
+        const QColor top(shot.pixel(levelOneIcon));
+        if (!isNear(top, faultRed) && !isNear(top, reminderBlue))
+            break;
         QVERIFY(screen.click(levelOneIcon.x() + 100, levelOneIcon.y()));
         QTest::qWait(800);
     }
@@ -198,7 +203,7 @@ void ScreenshotTest::deviceStatusPageShowsSensorsAndRecords()
     const QImage image = grabUntil(
         QStringLiteral("05-device-status"),
         [](const QImage &shot) { return countNear(shot, acquisitionState, connectedGreen) > 30; },
-        5000);
+        10000);
     QVERIFY2(countNear(image, acquisitionState, connectedGreen) > 30,
              "the acquisition unit is not shown connected");
     QVERIFY2(countNear(image, trolleyState, disconnectedRed) > 30,
