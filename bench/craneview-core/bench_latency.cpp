@@ -99,24 +99,48 @@ public:
     }
 };
 
+mqtt::connect_options publisherOptions()
+{
+    // A window wide enough for the highest rates; a full window counts as a lost sample.
+    return mqtt::connect_options_builder().clean_session().max_inflight(4096).finalize();
+}
+
+// Publishes one sample; false when the client refused it.
+bool publish(mqtt::async_client &client, const std::string &topic, const std::string &payload)
+{
+    try {
+        client.publish(topic, payload.data(), payload.size(), 1, false);
+        return true;
+    } catch (const mqtt::exception &) {
+        return false;
+    }
+}
+
+// A plain subscriber and a plain publisher, as the bridge and the acquisition service are.
 Figures brokerRoundTrip(int count, double rate)
 {
     Echo echo;
     echo.arrived.assign(size_t(count), notArrived);
     std::vector<qint64> sent(size_t(count), notArrived);
-    mqtt::async_client client(brokerUri, "bench-roundtrip");
-    client.set_callback(echo);
-    client.connect(mqtt::connect_options_builder().clean_session().finalize())->wait();
-    client.subscribe("bench/echo", 1)->wait();
+    mqtt::async_client subscriber(brokerUri, "bench-roundtrip-subscriber");
+    subscriber.set_callback(echo);
+    subscriber.connect(mqtt::connect_options_builder().clean_session().finalize())->wait();
+    subscriber.subscribe("bench/echo", 1)->wait();
+    mqtt::async_client publisher(brokerUri, "bench-roundtrip-publisher");
+    publisher.connect(publisherOptions())->wait();
     paced(
         count, rate,
         [&](int i) {
-            sent[size_t(i)] = nowNs();
-            client.publish("bench/echo", std::to_string(i), 1, false);
+            const qint64 now = nowNs();
+            if (publish(publisher, "bench/echo", std::to_string(i)))
+                sent[size_t(i)] = now;
         },
         [&] { return echo.count.load() >= count; });
-    client.disconnect()->wait();
-    return figures(sent, echo.arrived);
+    publisher.disconnect()->wait();
+    subscriber.disconnect()->wait();
+    Figures result = figures(sent, echo.arrived);
+    result.sent = count;
+    return result;
 }
 
 class BridgeRun
@@ -141,7 +165,7 @@ public:
                                  ++received;
                              }
                          });
-        publisher.connect(mqtt::connect_options_builder().clean_session().finalize())->wait();
+        publisher.connect(publisherOptions())->wait();
     }
     ~BridgeRun() { publisher.disconnect()->wait(); }
 
@@ -161,12 +185,14 @@ public:
                 towers.replace(0, tower);
                 sample.insert(QStringLiteral("tower"), towers);
                 const QByteArray payload = QJsonDocument(sample).toJson(QJsonDocument::Compact);
-                sent[size_t(i)] = nowNs();
-                publisher.publish("Local/Data", payload.constData(), size_t(payload.size()), 1,
-                                  false);
+                const qint64 now = nowNs();
+                if (publish(publisher, "Local/Data", payload.toStdString()))
+                    sent[size_t(i)] = now;
             },
             [&] { return received >= count; });
-        return figures(sent, arrived);
+        Figures result = figures(sent, arrived);
+        result.sent = count;
+        return result;
     }
 
 private:

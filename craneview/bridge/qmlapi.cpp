@@ -29,6 +29,11 @@ void stopWorkerThread(QThread *thread)
 QmlApi::QmlApi(QObject *parent)
     : QObject(parent)
 {
+    // The workers' lists cross threads in queued signals.
+    qRegisterMetaType<QVector<QString>>("QVector<QString>");
+    qRegisterMetaType<QVector<double>>("QVector<double>");
+    qRegisterMetaType<QVector<bool>>("QVector<bool>");
+
     mqttApi = new MqttThread(nullptr);
     jsonAnalyze = new Myjson;
     myJsonThread = new QThread;

@@ -49,22 +49,25 @@ void CoreEndToEndTest::cleanupTestCase()
 
 void CoreEndToEndTest::liveDataReachesTheScreenWithRatedLoadOnTheGuiThread()
 {
-    QSignalSpy chart(api, &QmlApi::configMomentChanged);
-    QVERIFY(publishOnBus(QStringLiteral("Local/Config/Moment"),
-                         CoreTest::fixture(QStringLiteral("moment.json"))));
-    QVERIFY(chart.wait(5000));
-
+    // No signal spy on list signals here: a spy would register the list type itself and hide
+    // a decoder whose lists cannot cross into the GUI thread.
+    bool chartStored = false;
     QVector<QString> shown;
     QThread *deliveredOn = nullptr;
     QObject context;
+    connect(api, &QmlApi::configMomentChanged, &context,
+            [&](const QVector<QString> &config) { chartStored = !config.isEmpty(); });
     connect(api, &QmlApi::towerDataChanged, &context, [&](const QVector<QString> &currentData) {
         shown = currentData;
         deliveredOn = QThread::currentThread();
     });
-    QSignalSpy spy(api, &QmlApi::towerDataChanged);
+
+    QVERIFY(publishOnBus(QStringLiteral("Local/Config/Moment"),
+                         CoreTest::fixture(QStringLiteral("moment.json"))));
+    QTRY_VERIFY_WITH_TIMEOUT(chartStored, 5000);
     QVERIFY(publishOnBus(QStringLiteral("Local/Data"),
                          CoreTest::fixture(QStringLiteral("local-data.json"))));
-    QVERIFY(spy.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
 
     QCOMPARE(deliveredOn, QThread::currentThread());
     QCOMPARE(shown.size(), 20);
