@@ -75,10 +75,11 @@ QString localTopicForCommand(const QString &command)
 {
     if (command == QLatin1String("WriteThreshold"))
         return QStringLiteral("Local/Threshold/Rx");
-    if (command == QLatin1String("WriteCalibration") || command == QLatin1String("DeleteCalibration"))
+    if (command == QLatin1String("WriteCalibration") ||
+        command == QLatin1String("DeleteCalibration"))
         return QStringLiteral("Local/Calibration/Rx");
-    if (command == QLatin1String("CfgGeneric") || command == QLatin1String("CfgMoment")
-        || command == QLatin1String("CfgWorkset"))
+    if (command == QLatin1String("CfgGeneric") || command == QLatin1String("CfgMoment") ||
+        command == QLatin1String("CfgWorkset"))
         return QStringLiteral("Local/Config/Rx");
     if (command == QLatin1String("Screenshot"))
         return QStringLiteral("Local/Screenshot/Rx");
@@ -201,8 +202,8 @@ QByteArray cameraReply(const CameraValues &values, qint64 timestamp)
     const QVector<double> numbers = cameraValueList(values);
     for (int i = 0; i < keys.size(); ++i)
         camera.insert(keys.at(i), numbers.at(i));
-    return compact(envelope(QStringLiteral("Camera"), QStringLiteral("camera"),
-                            QJsonArray{camera}, timestamp));
+    return compact(envelope(QStringLiteral("Camera"), QStringLiteral("camera"), QJsonArray{camera},
+                            timestamp));
 }
 
 QByteArray maintenanceAlarm(bool triggered, qint64 timestamp)
@@ -212,16 +213,16 @@ QByteArray maintenanceAlarm(bool triggered, qint64 timestamp)
                             {QStringLiteral("level"), 14},
                             {QStringLiteral("source"), QStringLiteral("远程控制")},
                             {QStringLiteral("triggered"), triggered}};
-    return compact(envelope(QStringLiteral("alarm"), QStringLiteral("alarm"), QJsonArray{alarm},
-                            timestamp));
+    return compact(
+        envelope(QStringLiteral("alarm"), QStringLiteral("alarm"), QJsonArray{alarm}, timestamp));
 }
 
 QByteArray heartbeat(const QString &screenStatus, qint64 timestamp)
 {
     const QJsonObject status{{QStringLiteral("object"), QStringLiteral("KOSA")},
                              {QStringLiteral("status"), screenStatus}};
-    return compact(envelope(QStringLiteral("Status"), QStringLiteral("status"),
-                            QJsonArray{status}, timestamp));
+    return compact(envelope(QStringLiteral("Status"), QStringLiteral("status"), QJsonArray{status},
+                            timestamp));
 }
 
 std::optional<QString> screenStatusFromReport(const QString &payload)

@@ -37,13 +37,13 @@ QString deviceIdFromReport(const QString &payload);
 
 // What the bridge does with one platform command.
 enum class CommandKind {
-    Ignored,       // not a JSON object, no "command" or a command outside the table
-    Debug,         // debug-mode step
-    Version,       // newest-version order for the updater
-    HistoryVersion,// historic-version order for the updater
-    Relay,         // payload relayed unchanged to `localTopic`
-    CameraSettings,// camera values stored, payload relayed to "Local/Camera"
-    CameraControl  // payload relayed to "Local/Camera/Contrl", then the maintenance alarm
+    Ignored,        // not a JSON object, no "command" or a command outside the table
+    Debug,          // debug-mode step
+    Version,        // newest-version order for the updater
+    HistoryVersion, // historic-version order for the updater
+    Relay,          // payload relayed unchanged to `localTopic`
+    CameraSettings, // camera values stored, payload relayed to "Local/Camera"
+    CameraControl   // payload relayed to "Local/Camera/Contrl", then the maintenance alarm
 };
 
 struct RemoteCommand

@@ -30,15 +30,17 @@ BridgeSettings BridgeSettings::load(Config *config)
     settings.remoteHost =
         config->readValue(group, QStringLiteral("ip"), QString::fromLatin1(defaultPlatformHost))
             .toString();
-    settings.remotePort =
-        quint16(config->readValue(group, QStringLiteral("port"), 22222).toUInt());
-    settings.remoteUserName = config->readValue(group, QStringLiteral("username"), QString()).toString();
-    settings.remotePassword = config->readValue(group, QStringLiteral("password"), QString()).toString();
+    settings.remotePort = quint16(config->readValue(group, QStringLiteral("port"), 22222).toUInt());
+    settings.remoteUserName =
+        config->readValue(group, QStringLiteral("username"), QString()).toString();
+    settings.remotePassword =
+        config->readValue(group, QStringLiteral("password"), QString()).toString();
     return settings;
 }
 
 Manager::Manager(QObject *parent)
-    : QObject(parent), m_settings(Config::get_instance())
+    : QObject(parent)
+    , m_settings(Config::get_instance())
 {
     m_bridge = BridgeSettings::load(m_settings);
     setup(UpdaterSettings::load());
@@ -46,7 +48,10 @@ Manager::Manager(QObject *parent)
 
 Manager::Manager(const ManagerTimings &timings, const BridgeSettings &bridge,
                  const UpdaterSettings &updater, QObject *parent)
-    : QObject(parent), m_timings(timings), m_bridge(bridge), m_settings(Config::get_instance())
+    : QObject(parent)
+    , m_timings(timings)
+    , m_bridge(bridge)
+    , m_settings(Config::get_instance())
 {
     setup(updater);
 }
@@ -76,6 +81,7 @@ void Manager::setup(const UpdaterSettings &updater)
     connect(this, &Manager::mqttUpdateSignal, m_updater, &Updatever::recvMqttVerisonSlots);
     connect(this, &Manager::mqttLocalToUpdateSignal, m_updater, &Updatever::localMqttMsgSlots);
     connect(this, &Manager::busDeviceIdSignal, m_updater, &Updatever::setBusDeviceId);
+    connect(m_updater, &Updatever::versionToMqttSignal, this, &Manager::mqttLocalPubSignal);
     m_updaterThread->start();
 }
 

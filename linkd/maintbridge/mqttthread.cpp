@@ -9,7 +9,9 @@ namespace {
 constexpr quint16 publishMessageId = 10;
 } // namespace
 
-MqttClient::MqttClient(QObject *parent) : MqttClientBase(QString(), parent) {}
+MqttClient::MqttClient(QObject *parent)
+    : MqttClientBase(QString(), parent)
+{}
 
 void MqttClient::mqttThreadPub(const QString &type, const QString &pubMsg)
 {
@@ -37,8 +39,8 @@ void MqttClient::onError(QMQTT::ClientError error)
 
 void MqttClient::onDisconnected()
 {
-    qDebug().noquote() << QStringLiteral("clientid(%1) mqtt disconnected ......,ready connected")
-                              .arg(1);
+    qDebug().noquote()
+        << QStringLiteral("clientid(%1) mqtt disconnected ......,ready connected").arg(1);
 }
 
 void MqttClient::onUnsubscribed(const QString &topic)
@@ -82,11 +84,9 @@ void MqttThread::mqttMode()
     connect(client, &QMQTT::Client::unsubscribed, client, &MqttClient::onUnsubscribed);
     connect(client, &QMQTT::Client::published, client, &MqttClient::onPublished);
     connect(client, &QMQTT::Client::received, this, &MqttThread::onReceived);
-    connect(this, &MqttThreadBase::MainTheadToMqttTHreadSignal, client,
-            &MqttClient::mqttThreadPub);
+    connect(this, &MqttThreadBase::MainTheadToMqttTHreadSignal, client, &MqttClient::mqttThreadPub);
     connect(this, &MqttThread::MainThreadToMattSubSignal, client, &MqttClient::mqttThreadSub);
-    connect(this, &MqttThread::MainThreadToMattUnSubSignal, client,
-            &MqttClient::mqttThreadUnSub);
+    connect(this, &MqttThread::MainThreadToMattUnSubSignal, client, &MqttClient::mqttThreadUnSub);
 
     configureClient(client);
     client->connectToHost();

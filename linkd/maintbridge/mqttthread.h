@@ -32,9 +32,8 @@ class MqttThread : public MqttThreadBase
     Q_OBJECT
 public:
     // The user name is empty on the local bus; the platform may require one (settings).
-    MqttThread(const QString &host, quint16 port, const QString &clientId,
-               const QString &password, const QString &userName = QString(),
-               QObject *parent = nullptr);
+    MqttThread(const QString &host, quint16 port, const QString &clientId, const QString &password,
+               const QString &userName = QString(), QObject *parent = nullptr);
 
     QString clientId() const { return currentMqttPara.userClientid; }
 

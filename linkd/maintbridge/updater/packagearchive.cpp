@@ -46,8 +46,8 @@ bool listEntries(const QString &archivePath, QList<Entry> *entries, QString *why
     int end = -1;
     const int lowest = qMax(0, data.size() - endOfDirectorySize - 0xFFFF);
     for (int at = data.size() - endOfDirectorySize; at >= lowest; --at) {
-        if (read32(data, at) == endOfDirectorySignature
-            && at + endOfDirectorySize + read16(data, at + 20) == data.size()) {
+        if (read32(data, at) == endOfDirectorySignature &&
+            at + endOfDirectorySize + read16(data, at + 20) == data.size()) {
             end = at;
             break;
         }

@@ -51,7 +51,8 @@ bool PackageInstaller::runStep(const QString &program, const QStringList &argume
     if (!process.waitForFinished(m_stepTimeout)) {
         process.kill();
         process.waitForFinished(1000);
-        return fail(why, QStringLiteral("%1 did not finish in %2 ms").arg(program).arg(m_stepTimeout));
+        return fail(why,
+                    QStringLiteral("%1 did not finish in %2 ms").arg(program).arg(m_stepTimeout));
     }
     const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
     if (!output.isEmpty())
@@ -59,7 +60,8 @@ bool PackageInstaller::runStep(const QString &program, const QStringList &argume
     if (process.exitStatus() != QProcess::NormalExit)
         return fail(why, QStringLiteral("%1 crashed").arg(program));
     if (process.exitCode() != 0)
-        return fail(why, QStringLiteral("%1 exited with code %2").arg(program).arg(process.exitCode()));
+        return fail(why,
+                    QStringLiteral("%1 exited with code %2").arg(program).arg(process.exitCode()));
     return true;
 }
 
@@ -68,8 +70,8 @@ bool PackageInstaller::install(const QString &packagePath, const QString &packag
 {
     QList<PackageArchive::Entry> entries;
     QString reason;
-    if (!PackageArchive::listEntries(packagePath, &entries, &reason)
-        || !PackageArchive::entriesAreSafe(entries, &reason))
+    if (!PackageArchive::listEntries(packagePath, &entries, &reason) ||
+        !PackageArchive::entriesAreSafe(entries, &reason))
         return fail(why, QStringLiteral("package refused: %1").arg(reason));
 
     QTemporaryDir staging(QDir(stagingParent).filePath(QStringLiteral("update-staging-XXXXXX")));
@@ -89,8 +91,8 @@ bool PackageInstaller::install(const QString &packagePath, const QString &packag
     if (!link.isEmpty())
         return fail(why, QStringLiteral("package refused: %1 is a link").arg(link));
 
-    const QString script = QStringLiteral("./%1/version_install.sh")
-                               .arg(UpdateRecord::packageBaseName(packageName));
+    const QString script =
+        QStringLiteral("./%1/version_install.sh").arg(UpdateRecord::packageBaseName(packageName));
     const QFileInfo scriptInfo(QDir(staging.path()).filePath(script));
     if (!scriptInfo.isFile() || scriptInfo.isSymLink()) {
         qDebug() << "sh version_install.sh is error";

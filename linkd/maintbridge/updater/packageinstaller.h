@@ -9,7 +9,9 @@
 class PackageInstaller
 {
 public:
-    explicit PackageInstaller(int stepTimeoutMs) : m_stepTimeout(stepTimeoutMs) {}
+    explicit PackageInstaller(int stepTimeoutMs)
+        : m_stepTimeout(stepTimeoutMs)
+    {}
 
     // `packagePath` is the downloaded archive, `packageName` its file name; the staging
     // folder is made inside `stagingParent`. The archive must hold a folder named like the

@@ -46,7 +46,8 @@ bool verify(const QString &filePath, const QByteArray &signature, const QString 
     std::unique_ptr<EVP_PKEY, KeyFree> key(
         bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr);
     if (!key)
-        return fail(why, QStringLiteral("public key %1 is not a PEM public key").arg(publicKeyPath));
+        return fail(why,
+                    QStringLiteral("public key %1 is not a PEM public key").arg(publicKeyPath));
 
     QFile package(filePath);
     if (!package.open(QIODevice::ReadOnly))
@@ -58,11 +59,9 @@ bool verify(const QString &filePath, const QByteArray &signature, const QString 
 
     std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     const int keyType = EVP_PKEY_base_id(key.get());
-    const EVP_MD *digest = keyType == EVP_PKEY_ED25519 || keyType == EVP_PKEY_ED448
-        ? nullptr
-        : EVP_sha256();
-    if (!context
-        || EVP_DigestVerifyInit(context.get(), nullptr, digest, nullptr, key.get()) != 1)
+    const EVP_MD *digest =
+        keyType == EVP_PKEY_ED25519 || keyType == EVP_PKEY_ED448 ? nullptr : EVP_sha256();
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, digest, nullptr, key.get()) != 1)
         return fail(why, QStringLiteral("cannot set up signature check"));
     const int result = EVP_DigestVerify(
         context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),

@@ -34,7 +34,8 @@ int httpStatus(QNetworkReply *reply)
 
 QString errorName(QNetworkReply::NetworkError error)
 {
-    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+    return QString::fromLatin1(
+        QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
 }
 
 } // namespace
@@ -50,8 +51,8 @@ UpdaterSettings UpdaterSettings::load()
     settings.publicKeyPath =
         config->readValue(QStringLiteral("update"), QStringLiteral("publickey"), QString())
             .toString();
-    settings.packageDirectory = qEnvironmentVariable("CRANE_UPDATE_PACKAGE_DIR",
-                                                     QStringLiteral("/root/"));
+    settings.packageDirectory =
+        qEnvironmentVariable("CRANE_UPDATE_PACKAGE_DIR", QStringLiteral("/root/"));
     return settings;
 }
 
@@ -67,7 +68,8 @@ Updatever::Updatever(const UpdaterSettings &settings, QObject *parent)
         qDebug() << "read update config file json is error";
     else if (!installed.isEmpty())
         qDebug().noquote() << "-----current version :-----:"
-                           << QString::fromUtf8(QJsonDocument(installed).toJson(QJsonDocument::Compact));
+                           << QString::fromUtf8(
+                                  QJsonDocument(installed).toJson(QJsonDocument::Compact));
 
     m_request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     m_request.setTransferTimeout(transferTimeoutMs);
@@ -237,8 +239,8 @@ void Updatever::updatePakageFinishedSlots()
         return;
     }
     const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (httpStatus(reply) != 200 || !written
-        || (declaredLength.isValid() && declaredLength.toLongLong() != m_packageFile.size())) {
+    if (httpStatus(reply) != 200 || !written ||
+        (declaredLength.isValid() && declaredLength.toLongLong() != m_packageFile.size())) {
         qWarning() << "download of" << m_fresh.url << "is incomplete: HTTP" << httpStatus(reply)
                    << "," << m_packageFile.size() << "bytes";
         discardPackage();
@@ -261,10 +263,10 @@ void Updatever::onSignatureFinished()
     if (!reply)
         return;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError || httpStatus(reply) != 200
-        || reply->bytesAvailable() > signatureSizeLimit) {
-        qWarning() << "update refused: no signature for" << m_fresh.url
-                   << errorName(reply->error()) << "HTTP" << httpStatus(reply);
+    if (reply->error() != QNetworkReply::NoError || httpStatus(reply) != 200 ||
+        reply->bytesAvailable() > signatureSizeLimit) {
+        qWarning() << "update refused: no signature for" << m_fresh.url << errorName(reply->error())
+                   << "HTTP" << httpStatus(reply);
         discardPackage();
         finish(false);
         return;

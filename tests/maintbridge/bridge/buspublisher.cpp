@@ -33,8 +33,7 @@ bool BusPublisher::isConnected() const
     return m_client->is_connected();
 }
 
-bool BusPublisher::publish(const QString &topic, const QByteArray &payload, int qos,
-                           bool retained)
+bool BusPublisher::publish(const QString &topic, const QByteArray &payload, int qos, bool retained)
 {
     try {
         auto message = mqtt::make_message(topic.toStdString(), payload.constData(),

@@ -139,9 +139,8 @@ void ManagerTest::startBridge()
 void ManagerTest::announceDevice(const QString &device)
 {
     // Retained, so the bridge gets it whenever its local subscription is in place.
-    const QByteArray report = QStringLiteral(R"({"upload":"DUID","duid":{"value":"%1"}})")
-                                  .arg(device)
-                                  .toUtf8();
+    const QByteArray report =
+        QStringLiteral(R"({"upload":"DUID","duid":{"value":"%1"}})").arg(device).toUtf8();
     QVERIFY(publishOnBus(QStringLiteral("Local/DUID"), report, 1, true, localPort));
 }
 
@@ -191,14 +190,13 @@ void ManagerTest::relaysPlatformCommandsByteForByte_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("localTopic");
-    const QList<QPair<QString, QString>> table{
-        {"WriteThreshold.json", "Local/Threshold/Rx"},
-        {"WriteCalibration.json", "Local/Calibration/Rx"},
-        {"DeleteCalibration.json", "Local/Calibration/Rx"},
-        {"CfgWorkset.json", "Local/Config/Rx"},
-        {"CfgMoment.json", "Local/Config/Rx"},
-        {"CfgGeneric.json", "Local/Config/Rx"},
-        {"Screenshot.json", "Local/Screenshot/Rx"}};
+    const QList<QPair<QString, QString>> table{{"WriteThreshold.json", "Local/Threshold/Rx"},
+                                               {"WriteCalibration.json", "Local/Calibration/Rx"},
+                                               {"DeleteCalibration.json", "Local/Calibration/Rx"},
+                                               {"CfgWorkset.json", "Local/Config/Rx"},
+                                               {"CfgMoment.json", "Local/Config/Rx"},
+                                               {"CfgGeneric.json", "Local/Config/Rx"},
+                                               {"Screenshot.json", "Local/Screenshot/Rx"}};
     for (const char *channel : {"Response", "Demand"}) {
         for (const auto &row : table)
             QTest::addRow("%s on %s", qPrintable(row.first), channel)
@@ -260,29 +258,37 @@ void ManagerTest::cameraControlIsFollowedByTheMaintenanceAlarm()
     announceDevice(QStringLiteral("D1"));
     QVERIFY(waitUntilListening(QStringLiteral("D1")));
 
-    const QByteArray start = R"({"command":"CtlCamera","camera":[{"object":"camerahoist","status":"start"}]})";
+    const QByteArray start =
+        R"({"command":"CtlCamera","camera":[{"object":"camerahoist","status":"start"}]})";
     QVERIFY(platformSend(QStringLiteral("D1"), "Demand", start));
     QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Alarm")));
     QList<ObservedMessage> seen;
     for (const ObservedMessage &message : m_local->messages()) {
-        if (message.topic == QLatin1String("Local/Camera/Contrl")
-            || message.topic == QLatin1String("Local/Alarm"))
+        if (message.topic == QLatin1String("Local/Camera/Contrl") ||
+            message.topic == QLatin1String("Local/Alarm"))
             seen.append(message);
     }
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen.at(0).topic, QStringLiteral("Local/Camera/Contrl"));
     QCOMPARE(seen.at(0).payload, start);
-    const QJsonObject alarm = objectOf(seen.at(1).payload).value("alarm").toArray().first().toObject();
+    const QJsonObject alarm =
+        objectOf(seen.at(1).payload).value("alarm").toArray().first().toObject();
     QCOMPARE(alarm.value("triggered").toBool(), true);
     QCOMPARE(alarm.value("level").toInt(), 14);
     QCOMPARE(alarm.value("detail").toString(), QStringLiteral("吊点摄像头远程中！"));
 
     m_local->clear();
-    QVERIFY(platformSend(QStringLiteral("D1"), "Response",
-                         R"({"command":"CtlCamera","camera":[{"object":"camerahoist","status":"stop"}]})"));
+    QVERIFY(platformSend(
+        QStringLiteral("D1"), "Response",
+        R"({"command":"CtlCamera","camera":[{"object":"camerahoist","status":"stop"}]})"));
     QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Alarm")));
     QCOMPARE(objectOf(m_local->messagesOn("Local/Alarm").first().payload)
-                 .value("alarm").toArray().first().toObject().value("triggered").toBool(),
+                 .value("alarm")
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value("triggered")
+                 .toBool(),
              false);
 }
 
@@ -302,9 +308,10 @@ void ManagerTest::debugStartReplaysTheCacheThenHeartbeatsUntilTimeout()
     for (const auto &report : reports)
         QVERIFY(publishOnBus(report.first, report.second, 1, false, localPort));
     // Not copied before debug mode opens; a marker shows the reports have been taken in.
-    QVERIFY(publishOnBus(QStringLiteral("Local/KOSA/Tx"),
-                         R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"KOSA", "status":"online"}]})",
-                         1, false, localPort));
+    QVERIFY(publishOnBus(
+        QStringLiteral("Local/KOSA/Tx"),
+        R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"KOSA", "status":"online"}]})",
+        1, false, localPort));
     QTest::qWait(200);
     QVERIFY(replies().isEmpty());
 
@@ -372,7 +379,8 @@ void ManagerTest::copiesOneLiveDataMessageInTen()
     QTRY_VERIFY(m_manager->debugFlags().resume);
 
     for (int i = 1; i <= 25; ++i)
-        QVERIFY(publishOnBus(QStringLiteral("Local/Data"), QByteArray::number(i), 1, false, localPort));
+        QVERIFY(
+            publishOnBus(QStringLiteral("Local/Data"), QByteArray::number(i), 1, false, localPort));
     QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"), "end", 1, false, localPort));
     QVERIFY(m_platform->waitFor([](const ObservedMessage &m) {
         return m.topic.endsWith(QLatin1String("/Reply")) && m.payload == "end";
@@ -390,7 +398,8 @@ void ManagerTest::heartbeatPresentsTheScreenStatusLastAnnounced()
         for (const QByteArray &payload : replies()) {
             const QJsonObject object = objectOf(payload);
             if (object.value("upload").toString() == QLatin1String("Status"))
-                status = object.value("status").toArray().first().toObject().value("status").toString();
+                status =
+                    object.value("status").toArray().first().toObject().value("status").toString();
         }
         return status;
     };
@@ -400,15 +409,17 @@ void ManagerTest::heartbeatPresentsTheScreenStatusLastAnnounced()
     QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 8, 5000));
     QCOMPARE(lastHeartbeatStatus(), QStringLiteral("offline"));
 
-    QVERIFY(publishOnBus(QStringLiteral("Local/KOSA/Tx"),
-                         R"({"version":"0.1.0","timestamp":"5","upload":"status","status":[{"object":"KOSA", "status":"online"}]})",
-                         1, false, localPort));
+    QVERIFY(publishOnBus(
+        QStringLiteral("Local/KOSA/Tx"),
+        R"({"version":"0.1.0","timestamp":"5","upload":"status","status":[{"object":"KOSA", "status":"online"}]})",
+        1, false, localPort));
     QTRY_COMPARE_WITH_TIMEOUT(lastHeartbeatStatus(), QStringLiteral("online"), 5000);
 
     // The screen's last will.
-    QVERIFY(publishOnBus(QStringLiteral("Local/KOSA/Status"),
-                         R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})",
-                         1, false, localPort));
+    QVERIFY(publishOnBus(
+        QStringLiteral("Local/KOSA/Status"),
+        R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})",
+        1, false, localPort));
     QTRY_COMPARE_WITH_TIMEOUT(lastHeartbeatStatus(), QStringLiteral("offline"), 5000);
 }
 
@@ -457,15 +468,16 @@ void ManagerTest::ignoresMalformedPlatformCommands()
 
     for (const QByteArray &payload :
          {QByteArray("not json"), QByteArray(R"([{"command":"Screenshot"}])"),
-          QByteArray(R"({"command":"Reboot"})"), QByteArray(R"({"command":"debug","debug":"start"})"),
+          QByteArray(R"({"command":"Reboot"})"),
+          QByteArray(R"({"command":"debug","debug":"start"})"),
           QByteArray(R"({"command":"CfgCamera","camera":{"object":"camerahoist","H50":9}})"),
           QByteArray(R"({"command":"CtlCamera","camera":"start"})"), QByteArray(1 << 20, '{')})
         QVERIFY(platformSend(QStringLiteral("D1"), "Response", payload));
     QVERIFY(publishOnBus(topicFor("D1", "Response"), R"({"command":"Screenshot","n":"last"})", 1,
                          false, platformPort));
     QVERIFY(m_local->waitFor([](const ObservedMessage &m) {
-        return m.topic == QLatin1String("Local/Screenshot/Rx")
-            && m.payload == R"({"command":"Screenshot","n":"last"})";
+        return m.topic == QLatin1String("Local/Screenshot/Rx") &&
+               m.payload == R"({"command":"Screenshot","n":"last"})";
     }));
     // Members that are no arrays change nothing but are still relayed.
     QVERIFY(!m_manager->debugFlags().open());

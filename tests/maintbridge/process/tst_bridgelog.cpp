@@ -70,8 +70,8 @@ void BridgeLogTest::writesEachLevelInItsForm()
     qInstallMessageHandler(m_testHandler);
     const QList<QByteArray> lines = fileContent().split('\n');
     QCOMPARE(lines.size(), 4);
-    const QRegularExpression form(
-        QStringLiteral(R"(^\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}\]: (\w+): (\w+) \(file:.*, line:\d+, func: .*\)$)"));
+    const QRegularExpression form(QStringLiteral(
+        R"(^\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}\]: (\w+): (\w+) \(file:.*, line:\d+, func: .*\)$)"));
     const QStringList expected{QStringLiteral("Debug first"), QStringLiteral("Warning second"),
                                QStringLiteral("Critical third")};
     for (int i = 0; i < 3; ++i) {

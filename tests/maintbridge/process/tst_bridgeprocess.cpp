@@ -55,7 +55,8 @@ void BridgeProcessTest::initTestCase()
             [this] { m_output += m_supervisor.readAll(); });
     m_supervisor.start(QStringLiteral(MAINTBRIDGE_PROGRAM), QStringList());
     QVERIFY(m_supervisor.waitForStarted());
-    QVERIFY2(waitForOutput("-------debug app start----------------", 1, 10000), m_output.constData());
+    QVERIFY2(waitForOutput("-------debug app start----------------", 1, 10000),
+             m_output.constData());
 }
 
 void BridgeProcessTest::cleanupTestCase()

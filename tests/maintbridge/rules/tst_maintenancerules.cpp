@@ -37,10 +37,14 @@ void MaintenanceRulesTest::classifiesMessagesByTopic_data()
 {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("response") << "F/0/VornDebugAPP/0/0/0/0/0/0/X/Response" << "Response";
-    QTest::newRow("demand") << "F/0/VornDebugAPP/0/0/0/0/0/0/X/Demand" << "Demand";
-    QTest::newRow("local data") << "Local/Data" << "Local/Data";
-    QTest::newRow("response elsewhere") << "F/0/Other/X/Response" << "F/0/Other/X/Response";
+    QTest::newRow("response") << "F/0/VornDebugAPP/0/0/0/0/0/0/X/Response"
+                              << "Response";
+    QTest::newRow("demand") << "F/0/VornDebugAPP/0/0/0/0/0/0/X/Demand"
+                            << "Demand";
+    QTest::newRow("local data") << "Local/Data"
+                                << "Local/Data";
+    QTest::newRow("response elsewhere") << "F/0/Other/X/Response"
+                                        << "F/0/Other/X/Response";
     QTest::newRow("case sensitive") << "F/0/VornDebugAPP/0/0/0/0/0/0/X/response"
                                     << "F/0/VornDebugAPP/0/0/0/0/0/0/X/response";
 }
@@ -74,11 +78,16 @@ void MaintenanceRulesTest::readsDeviceIdFromDuidReport_data()
 {
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("report") << R"({"upload":"DUID","duid":{"value":"D1"}})" << "D1";
-    QTest::newRow("empty value") << R"({"duid":{"value":""}})" << "";
-    QTest::newRow("duid not an object") << R"({"duid":"D1"})" << "";
-    QTest::newRow("no duid") << R"({"value":"D1"})" << "";
-    QTest::newRow("not json") << "duid=D1" << "";
+    QTest::newRow("report") << R"({"upload":"DUID","duid":{"value":"D1"}})"
+                            << "D1";
+    QTest::newRow("empty value") << R"({"duid":{"value":""}})"
+                                 << "";
+    QTest::newRow("duid not an object") << R"({"duid":"D1"})"
+                                        << "";
+    QTest::newRow("no duid") << R"({"value":"D1"})"
+                             << "";
+    QTest::newRow("not json") << "duid=D1"
+                              << "";
 }
 
 void MaintenanceRulesTest::readsDeviceIdFromDuidReport()
@@ -99,12 +108,12 @@ void MaintenanceRulesTest::mapsPlatformCommandsToTheirLocalTopics_data()
     QTest::newRow("debug") << command("debug") << CommandKind::Debug << "";
     QTest::newRow("version") << command("version") << CommandKind::Version << "";
     QTest::newRow("hisversion") << command("hisversion") << CommandKind::HistoryVersion << "";
-    QTest::newRow("WriteThreshold") << command("WriteThreshold") << CommandKind::Relay
-                                    << "Local/Threshold/Rx";
-    QTest::newRow("WriteCalibration") << command("WriteCalibration") << CommandKind::Relay
-                                      << "Local/Calibration/Rx";
-    QTest::newRow("DeleteCalibration") << command("DeleteCalibration") << CommandKind::Relay
-                                       << "Local/Calibration/Rx";
+    QTest::newRow("WriteThreshold")
+        << command("WriteThreshold") << CommandKind::Relay << "Local/Threshold/Rx";
+    QTest::newRow("WriteCalibration")
+        << command("WriteCalibration") << CommandKind::Relay << "Local/Calibration/Rx";
+    QTest::newRow("DeleteCalibration")
+        << command("DeleteCalibration") << CommandKind::Relay << "Local/Calibration/Rx";
     QTest::newRow("CfgGeneric") << command("CfgGeneric") << CommandKind::Relay << "Local/Config/Rx";
     QTest::newRow("CfgMoment") << command("CfgMoment") << CommandKind::Relay << "Local/Config/Rx";
     QTest::newRow("CfgWorkset") << command("CfgWorkset") << CommandKind::Relay << "Local/Config/Rx";
@@ -148,12 +157,13 @@ void MaintenanceRulesTest::debugCommandSetsFlagsAndReplays_data()
                               << false << true << 0 << false;
     QTest::newRow("finish") << R"([{"object":"KOSA","debug":"finish"}])" << true << true << false
                             << false << 0 << true;
-    QTest::newRow("other text closes") << R"([{"object":"KOSA","debug":"pause"}])" << true
-                                       << true << false << false << 0 << false;
-    QTest::newRow("other object ignored") << R"([{"object":"TARN","debug":"start"}])" << true
-                                          << true << true << false << 0 << false;
+    QTest::newRow("other text closes")
+        << R"([{"object":"KOSA","debug":"pause"}])" << true << true << false << false << 0 << false;
+    QTest::newRow("other object ignored")
+        << R"([{"object":"TARN","debug":"start"}])" << true << true << true << false << 0 << false;
     QTest::newRow("last KOSA decides") << R"([{"object":"KOSA","debug":"start"},
-        {"object":"KOSA","debug":"continue"}])" << false << true << false << true << 1 << false;
+        {"object":"KOSA","debug":"continue"}])"
+                                       << false << true << false << true << 1 << false;
     QTest::newRow("not an array") << R"({"object":"KOSA","debug":"finish"})" << true << false
                                   << true << false << 0 << false;
 }
@@ -169,8 +179,8 @@ void MaintenanceRulesTest::debugCommandSetsFlagsAndReplays()
     QFETCH(bool, finish);
 
     const QJsonDocument document = QJsonDocument::fromJson(debug.toUtf8());
-    const QJsonValue value = document.isArray() ? QJsonValue(document.array())
-                                                : QJsonValue(document.object());
+    const QJsonValue value =
+        document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     DebugFlags flags;
     flags.start = startBefore;
     const DebugStep step = applyDebugCommand(value, flags);
@@ -186,8 +196,9 @@ void MaintenanceRulesTest::cameraSettingsTakeEveryValueMissingAsZero()
     CameraValues values;
     values.h100 = 5;
     values.x = 3;
-    const QJsonArray camera = QJsonDocument::fromJson(
-        R"([{"object":"camerahoist","H50":0.2,"topH":12,"H150":"7"}])").array();
+    const QJsonArray camera =
+        QJsonDocument::fromJson(R"([{"object":"camerahoist","H50":0.2,"topH":12,"H150":"7"}])")
+            .array();
     QVERIFY(applyCameraSettings(camera, values));
     QCOMPARE(cameraValueList(values), (QVector<double>{0.2, 0, 0, 0, 0, 0, 0, 12}));
 }
@@ -222,8 +233,9 @@ void MaintenanceRulesTest::cameraControlRaisesAndClearsTheAlarm()
     };
     QCOMPARE(requests(R"([{"object":"camerahoist","status":"start"}])"), QVector<bool>{true});
     QCOMPARE(requests(R"([{"object":"camerahoist","status":"stop"}])"), QVector<bool>{false});
-    QCOMPARE(requests(R"([{"object":"camerahoist","status":"zoom"},{"object":"gun","status":"start"}])"),
-             QVector<bool>{});
+    QCOMPARE(
+        requests(R"([{"object":"camerahoist","status":"zoom"},{"object":"gun","status":"start"}])"),
+        QVector<bool>{});
     QCOMPARE(cameraControlRequests(QJsonValue(QStringLiteral("start"))), QVector<bool>{});
 }
 
@@ -257,9 +269,12 @@ void MaintenanceRulesTest::readsScreenStatusFromItsReports_data()
     QTest::newRow("camera status")
         << R"({"version":"0.1.0","timestamp":17,"upload":"status","status":[{"object":"KOSA", "status":"online"},{"object":"user@example.com", "status": "offline" }] })"
         << "online";
-    QTest::newRow("other process") << R"({"status":[{"object":"TARN","status":"online"}]})" << "";
-    QTest::newRow("odd status") << R"({"status":[{"object":"KOSA","status":"sleeping"}]})" << "";
-    QTest::newRow("calibration request") << "rcal&weight" << "";
+    QTest::newRow("other process") << R"({"status":[{"object":"TARN","status":"online"}]})"
+                                   << "";
+    QTest::newRow("odd status") << R"({"status":[{"object":"KOSA","status":"sleeping"}]})"
+                                << "";
+    QTest::newRow("calibration request") << "rcal&weight"
+                                         << "";
 }
 
 void MaintenanceRulesTest::readsScreenStatusFromItsReports()

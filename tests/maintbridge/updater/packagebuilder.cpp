@@ -5,7 +5,8 @@
 #include <QProcess>
 #include <QtTest>
 
-PackageBuilder::PackageBuilder(const QString &folder) : m_folder(folder)
+PackageBuilder::PackageBuilder(const QString &folder)
+    : m_folder(folder)
 {
     QDir().mkpath(folder);
 }
@@ -43,13 +44,13 @@ QString PackageBuilder::makeKey(const QString &name, const QString &algorithm)
     if (algorithm == QLatin1String("ed25519"))
         generate << QStringLiteral("-algorithm") << QStringLiteral("ED25519");
     else
-        generate << QStringLiteral("-algorithm") << QStringLiteral("EC") << QStringLiteral("-pkeyopt")
-                 << QStringLiteral("ec_paramgen_curve:P-256");
+        generate << QStringLiteral("-algorithm") << QStringLiteral("EC")
+                 << QStringLiteral("-pkeyopt") << QStringLiteral("ec_paramgen_curve:P-256");
     generate << QStringLiteral("-out") << privatePath;
-    if (!run(QStringLiteral("openssl"), generate)
-        || !run(QStringLiteral("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"), privatePath,
-                                            QStringLiteral("-pubout"), QStringLiteral("-out"),
-                                            publicPath}))
+    if (!run(QStringLiteral("openssl"), generate) ||
+        !run(QStringLiteral("openssl"),
+             {QStringLiteral("pkey"), QStringLiteral("-in"), privatePath, QStringLiteral("-pubout"),
+              QStringLiteral("-out"), publicPath}))
         return {};
     return publicPath;
 }
@@ -105,16 +106,16 @@ QByteArray PackageBuilder::sign(const QByteArray &content, const QString &keyNam
     file.write(content);
     file.close();
     QByteArray type;
-    run(QStringLiteral("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"),
-                                    privateKeyPath(keyName), QStringLiteral("-noout"),
-                                    QStringLiteral("-text")},
+    run(QStringLiteral("openssl"),
+        {QStringLiteral("pkey"), QStringLiteral("-in"), privateKeyPath(keyName),
+         QStringLiteral("-noout"), QStringLiteral("-text")},
         QString(), &type);
     bool signedOk = false;
     if (type.contains("ED25519"))
         signedOk = run(QStringLiteral("openssl"),
-                       {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
-                        QStringLiteral("-inkey"), privateKeyPath(keyName), QStringLiteral("-in"),
-                        input, QStringLiteral("-out"), output});
+                       {QStringLiteral("pkeyutl"), QStringLiteral("-sign"),
+                        QStringLiteral("-rawin"), QStringLiteral("-inkey"), privateKeyPath(keyName),
+                        QStringLiteral("-in"), input, QStringLiteral("-out"), output});
     else
         signedOk = run(QStringLiteral("openssl"),
                        {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"),

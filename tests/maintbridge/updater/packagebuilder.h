@@ -17,11 +17,11 @@ public:
 
     struct Options
     {
-        QString folderName;       // the folder the archive holds
-        QString markerPath;       // written by the install script
+        QString folderName; // the folder the archive holds
+        QString markerPath; // written by the install script
         int scriptExitCode = 0;
-        QStringList extraFiles;   // relative paths inside the archive, each holding "x"
-        QString linkName;         // a symbolic link inside the folder, pointing at /tmp
+        QStringList extraFiles; // relative paths inside the archive, each holding "x"
+        QString linkName;       // a symbolic link inside the folder, pointing at /tmp
         QList<QPair<QByteArray, QByteArray>> renames; // same-length name patches in the archive
     };
     QByteArray build(const Options &options);

@@ -142,9 +142,8 @@ QString UpdaterTest::publish(const QString &name, const QByteArray &package,
 
 void UpdaterTest::offer(const QString &packageUrl, bool force)
 {
-    const QJsonObject data{{"url", packageUrl}, {"force", force},   {"built", "vorn"},
-                           {"duid", "D1"},      {"type", 96},       {"ver", "2.0.0"},
-                           {"newest", true}};
+    const QJsonObject data{{"url", packageUrl}, {"force", force}, {"built", "vorn"}, {"duid", "D1"},
+                           {"type", 96},        {"ver", "2.0.0"}, {"newest", true}};
     const QJsonObject reply{{"code", 200}, {"data", data}, {"timestamp", 1702540800000.0}};
     m_service.setAnswer(QStringLiteral("POST"), queryPath,
                         {200, QJsonDocument(reply).toJson(), false, false});
@@ -239,7 +238,8 @@ void UpdaterTest::failedUpdateLeavesNothingInstalled()
 {
     QFETCH(QString, failure);
     const QString marker = QDir(m_workdir).filePath(QStringLiteral("marker"));
-    const QString escaped = QStringLiteral("/tmp/mb-escaped-%1.txt").arg(QCoreApplication::applicationPid());
+    const QString escaped =
+        QStringLiteral("/tmp/mb-escaped-%1.txt").arg(QCoreApplication::applicationPid());
     PackageBuilder::Options options;
     options.folderName = QStringLiteral("patch");
     options.markerPath = marker;

@@ -55,17 +55,36 @@ void UpdateRecordTest::namesPackageOnlyFromAPlainArchiveName_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("base");
-    QTest::newRow("plain") << "http://h/files/patch.zip" << "patch.zip" << "patch";
-    QTest::newRow("dots and dashes") << "http://h/f/crane-2.1_0.zip" << "crane-2.1_0.zip"
+    QTest::newRow("plain") << "http://h/files/patch.zip"
+                           << "patch.zip"
+                           << "patch";
+    QTest::newRow("dots and dashes") << "http://h/f/crane-2.1_0.zip"
+                                     << "crane-2.1_0.zip"
                                      << "crane-2.1_0";
-    QTest::newRow("trailing slash") << "http://h/files/" << "update.zip" << "update";
-    QTest::newRow("no slash") << "patch.zip" << "patch.zip" << "patch";
-    QTest::newRow("shell text") << "http://h/f/$(touch PWNED).zip" << "update.zip" << "update";
-    QTest::newRow("blank") << "http://h/f/a b.zip" << "update.zip" << "update";
-    QTest::newRow("encoded slash") << "http://h/f/..%2F..%2Fetc.zip" << "update.zip" << "update";
-    QTest::newRow("query") << "http://h/f/patch.zip?x=1" << "update.zip" << "update";
-    QTest::newRow("not an archive") << "http://h/f/install.sh" << "update.zip" << "update";
-    QTest::newRow("bare suffix") << "http://h/f/.zip" << "update.zip" << "update";
+    QTest::newRow("trailing slash") << "http://h/files/"
+                                    << "update.zip"
+                                    << "update";
+    QTest::newRow("no slash") << "patch.zip"
+                              << "patch.zip"
+                              << "patch";
+    QTest::newRow("shell text") << "http://h/f/$(touch PWNED).zip"
+                                << "update.zip"
+                                << "update";
+    QTest::newRow("blank") << "http://h/f/a b.zip"
+                           << "update.zip"
+                           << "update";
+    QTest::newRow("encoded slash") << "http://h/f/..%2F..%2Fetc.zip"
+                                   << "update.zip"
+                                   << "update";
+    QTest::newRow("query") << "http://h/f/patch.zip?x=1"
+                           << "update.zip"
+                           << "update";
+    QTest::newRow("not an archive") << "http://h/f/install.sh"
+                                    << "update.zip"
+                                    << "update";
+    QTest::newRow("bare suffix") << "http://h/f/.zip"
+                                 << "update.zip"
+                                 << "update";
 }
 
 void UpdateRecordTest::namesPackageOnlyFromAPlainArchiveName()
@@ -266,7 +285,8 @@ void UpdateRecordTest::readsEntriesAndLinksFromARealArchive()
         if (entry.symbolicLink)
             linkName = entry.name;
     }
-    QVERIFY2(names.contains(QStringLiteral("patch/version_install.sh")), qPrintable(names.join(',')));
+    QVERIFY2(names.contains(QStringLiteral("patch/version_install.sh")),
+             qPrintable(names.join(',')));
     QCOMPARE(linkName, QStringLiteral("patch/tmplink"));
     QVERIFY(!PackageArchive::entriesAreSafe(entries));
 }
@@ -291,12 +311,18 @@ void UpdateRecordTest::verifiesDetachedSignatures_data()
     QTest::addColumn<QString>("checkKey"); // "ec", "ed", "other", "none", "garbage"
     QTest::addColumn<bool>("tamper");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("ec signature") << "publisher" << "ec" << false << true;
-    QTest::newRow("ed25519 signature") << "edpublisher" << "ed" << false << true;
-    QTest::newRow("changed package") << "publisher" << "ec" << true << false;
-    QTest::newRow("other signer") << "stranger" << "ec" << false << false;
-    QTest::newRow("no key") << "publisher" << "none" << false << false;
-    QTest::newRow("key not pem") << "publisher" << "garbage" << false << false;
+    QTest::newRow("ec signature") << "publisher"
+                                  << "ec" << false << true;
+    QTest::newRow("ed25519 signature") << "edpublisher"
+                                       << "ed" << false << true;
+    QTest::newRow("changed package") << "publisher"
+                                     << "ec" << true << false;
+    QTest::newRow("other signer") << "stranger"
+                                  << "ec" << false << false;
+    QTest::newRow("no key") << "publisher"
+                            << "none" << false << false;
+    QTest::newRow("key not pem") << "publisher"
+                                 << "garbage" << false << false;
 }
 
 void UpdateRecordTest::verifiesDetachedSignatures()

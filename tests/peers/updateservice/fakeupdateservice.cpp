@@ -24,7 +24,8 @@ QByteArray reason(int status)
 }
 } // namespace
 
-FakeUpdateService::FakeUpdateService(QObject *parent) : QTcpServer(parent)
+FakeUpdateService::FakeUpdateService(QObject *parent)
+    : QTcpServer(parent)
 {
     connect(this, &QTcpServer::newConnection, this, &FakeUpdateService::onNewConnection);
 }
@@ -39,8 +40,7 @@ QString FakeUpdateService::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
 }
 
-void FakeUpdateService::setAnswer(const QString &method, const QString &path,
-                                  const Answer &answer)
+void FakeUpdateService::setAnswer(const QString &method, const QString &path, const Answer &answer)
 {
     m_answers.insert(key(method, path), answer);
 }
@@ -116,10 +116,10 @@ void FakeUpdateService::releaseHeldAnswers()
 
 void FakeUpdateService::answer(QTcpSocket *socket, const Request &request, const Answer &answer)
 {
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
-                          + reason(answer.status) + "\r\nContent-Length: "
-                          + QByteArray::number(answer.body.size())
-                          + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
+                          reason(answer.status) +
+                          "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                          "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     response += answer.truncated ? answer.body.left(answer.body.size() / 2) : answer.body;
     socket->write(response);
     socket->flush();
