@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTextCodec>
 
 using CoreTest::compact;
 
@@ -76,6 +77,8 @@ private:
 void AlarmParserTest::initTestCase()
 {
     REQUIRE_ISOLATED_NETWORK();
+    // A device whose locale is not UTF-8: bus texts must still be read as UTF-8.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
     AlarmText::fill(typeMap, sourceMap, kindMap);
     api = new QmlApi;
 }

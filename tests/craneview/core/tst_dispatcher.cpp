@@ -1,9 +1,11 @@
 // The message dispatcher: which "upload" or "command" values reach which parser, and what the
 // bridge records of the last message.
 #include "coretestsupport.h"
+#include "jsontemplate.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 
 class DispatcherTest : public QObject
@@ -19,6 +21,8 @@ private slots:
     void screenshotCommandSetsCommandAndEmptiesUpload();
     void uploadWinsOverCommand();
     void loadChartReportIsStoredAndReminds();
+    void operationRecordKeepsPageNamesInsideTheirStrings();
+    void templateFillsEachPlaceholderOnce();
 
 private:
     QmlApi *api = nullptr;
@@ -117,6 +121,33 @@ void DispatcherTest::loadChartReportIsStoredAndReminds()
     QVERIFY(chartSpy.constLast().at(0).value<QVector<QString>>().isEmpty());
     QCOMPARE(remindSpy.constLast().at(0).toString(),
              QStringLiteral("力矩表未配置！\n请在设置页面设置！|1"));
+}
+
+void DispatcherTest::operationRecordKeepsPageNamesInsideTheirStrings()
+{
+    QSignalSpy publish(api, &QmlApi::mqttCalibraionSignal);
+    QVERIFY(api->writeOperation(QStringLiteral("system"), QStringLiteral("a\",\"operation\":\"x"),
+                                QStringLiteral("null"), QStringLiteral("enter")));
+    QCOMPARE(publish.count(), 1);
+    QCOMPARE(publish.at(0).at(0).toString(), QStringLiteral("Operation"));
+    const QString text = publish.at(0).at(1).toString();
+    QVERIFY(text.startsWith(QStringLiteral("{\"version\": \"0.1.0\",\"timestamp\": ")));
+    const QJsonObject record = QJsonDocument::fromJson(text.toUtf8())
+                                   .object()
+                                   .value("operation")
+                                   .toArray()
+                                   .at(0)
+                                   .toObject();
+    QCOMPARE(record.value("subpage").toString(), QStringLiteral("a\",\"operation\":\"x"));
+    QCOMPARE(record.value("operation").toString(), QStringLiteral("enter"));
+    QCOMPARE(record.value("object").toString(), QStringLiteral("KOSA"));
+}
+
+void DispatcherTest::templateFillsEachPlaceholderOnce()
+{
+    QCOMPARE(JsonTemplate::fill(QStringLiteral("%1 \"%2\" \"%3\""), 42,
+                                {QStringLiteral("%3"), QStringLiteral("线\n")}),
+             QStringLiteral("42 \"%3\" \"线\\n\""));
 }
 
 QTEST_MAIN(DispatcherTest)
