@@ -23,8 +23,10 @@ private slots:
     void alarmRaiseAndClearReachBandAndVoiceQueue();
     void cellularReportReachesTheCard();
     void cameraStatusIsPublishedRetainedOnlyOnChange();
+    void retainedReportAtStartIsNotLost();
 
 private:
+    QVector<bool> firstSensorList;
     CoreTest::StubPlayer *stub = nullptr;
     TestSupport::BusObserver *observer = nullptr;
     QmlApi *api = nullptr;
@@ -35,7 +37,21 @@ void CoreEndToEndTest::initTestCase()
     REQUIRE_ISOLATED_NETWORK();
     stub = new CoreTest::StubPlayer;
     observer = new TestSupport::BusObserver;
+
+    // The voice gain comes from the settings file, which the bridge reads as it starts.
+    QFile settings(QStringLiteral("user_config.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[voice]\nenlarge=0.5\n");
+    settings.close();
+
+    // A retained report waits on the broker; it is dispatched only once the bridge is wired.
+    QVERIFY(publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
+                         CoreTest::fixture(QStringLiteral("status-acquisition.json")), 1, true));
     api = new QmlApi;
+    connect(api, &QmlApi::towerSensorStatusChanged, this, [this](const QVector<bool> &status) {
+        if (firstSensorList.isEmpty())
+            firstSensorList = status;
+    });
     // The bridge is on the bus once its online report has come by.
     QVERIFY(observer->waitForTopic(QStringLiteral("Local/KOSA/Tx"), 10000));
 }
@@ -92,7 +108,8 @@ void CoreEndToEndTest::alarmRaiseAndClearReachBandAndVoiceQueue()
     QCOMPARE(voice.constLast().at(1).toBool(), true);
 
     // The repeating prompt is spoken on the player's next pass (every 3 s).
-    const QString prompt = QStringLiteral("[-v][3][%1deviceHighP.wav]").arg(stub->clipDirectory());
+    const QString prompt =
+        QStringLiteral("[-v][0.5][%1deviceHighP.wav]").arg(stub->clipDirectory());
     QTRY_VERIFY_WITH_TIMEOUT(stub->calls().contains(prompt), 8000);
 
     QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"),
@@ -143,6 +160,12 @@ void CoreEndToEndTest::cameraStatusIsPublishedRetainedOnlyOnChange()
     TestSupport::BusObserver late(1883, {topic});
     QVERIFY(late.waitForTopic(topic, 5000));
     QVERIFY(late.messagesOn(topic).constLast().retained);
+}
+
+void CoreEndToEndTest::retainedReportAtStartIsNotLost()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!firstSensorList.isEmpty(), 5000);
+    QCOMPARE(firstSensorList, (QVector<bool>{true, true, true, true, false, false, false}));
 }
 
 QTEST_MAIN(CoreEndToEndTest)
