@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+// The real collisiond program, started in a working directory of its own with the test's
+// environment; its standard output and error are collected for the test to wait on.
+class DaemonProcess
+{
+public:
+    explicit DaemonProcess(const QString &workingDirectory);
+    ~DaemonProcess();
+
+    bool start();
+    void stop();
+
+    // Waits until `text` has appeared at least `count` times in the output.
+    bool waitForOutput(const QString &text, int count = 1, int timeoutMs = 10000);
+    int countInOutput(const QString &text) const;
+    QString output() const { return QString::fromUtf8(m_output); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};

@@ -1,0 +1,319 @@
+// The local-bus link's handling of the own crane's messages and of "localdata.txt", driven
+// directly (no broker: the link's thread is not started).
+#include "cranemessages.h"
+#include "localdata.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(CRANE_FIXTURES_DIR "/collisiond/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+void deliver(LocalData &link, const QString &topic, const QByteArray &payload)
+{
+    link.onReceived(QMQTT::Message(0, topic, payload, 1));
+}
+
+QByteArray identity(const QJsonObject &reginfo)
+{
+    return QJsonDocument(QJsonObject{{"upload", "reginfo"}, {"reginfo", reginfo}}).toJson();
+}
+
+QJsonObject reginfo(const QJsonValue &type, const QString &company, const QString &department,
+                    const QString &project, const QString &vendor, const QString &owner)
+{
+    return {{"type", QJsonObject{{"id", type}}},
+            {"company",
+             QJsonObject{{"id", company},
+                         {"department",
+                          QJsonObject{{"id", department},
+                                      {"project", QJsonObject{{"id", project}}}}}}},
+            {"vendor", QJsonObject{{"id", vendor}}},
+            {"owner", QJsonObject{{"id", owner}}},
+            {"generic", QJsonObject{{"fieldnumber", "T1"}}}};
+}
+
+} // namespace
+
+class LocalDataTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void buildsPlatformPrefixes_data();
+    void buildsPlatformPrefixes();
+    void refusesIdsThatWouldReshapeFilter_data();
+    void refusesIdsThatWouldReshapeFilter();
+    void joinsPlatformOnceBothIdentityAndDeviceIdAreKnown_data();
+    void joinsPlatformOnceBothIdentityAndDeviceIdAreKnown();
+    void refusesUnusableDeviceId_data();
+    void refusesUnusableDeviceId();
+    void liveDataFeedsEngineAndRadio();
+    void readingThatIsNotFiniteKeepsLastValue();
+    void worksetWithoutSafeDistanceKeepsIt();
+    void stateFileRoundTrip();
+    void unusableStateFileKeepsDefaults_data();
+    void unusableStateFileKeepsDefaults();
+    void ignoresTopicsThatAreNotItsOwn();
+};
+
+void LocalDataTest::initTestCase()
+{
+    qRegisterMetaType<FoundationData>();
+}
+
+void LocalDataTest::init()
+{
+    QFile::remove(QStringLiteral("localdata.txt"));
+}
+
+void LocalDataTest::buildsPlatformPrefixes_data()
+{
+    QTest::addColumn<QJsonValue>("type");
+    QTest::addColumn<QString>("dataPrefix");
+    QTest::addColumn<QString>("subscriptionPrefix");
+    QTest::newRow("type 7") << QJsonValue(7) << "F/7/0/CO1/DE1/PR1/VE1/OW1/0/"
+                            << "F/7/0/CO1/DE1/PR1/+/+/+/";
+    QTest::newRow("type 7.0") << QJsonValue(7.0) << "F/7/0/CO1/DE1/PR1/VE1/OW1/0/"
+                              << "F/7/0/CO1/DE1/PR1/+/+/+/";
+    QTest::newRow("type as text") << QJsonValue("7") << "F/0/0/CO1/DE1/PR1/VE1/OW1/0/"
+                                  << "F/0/0/CO1/DE1/PR1/+/+/+/";
+    QTest::newRow("fractional type") << QJsonValue(7.5) << "F/0/0/CO1/DE1/PR1/VE1/OW1/0/"
+                                     << "F/0/0/CO1/DE1/PR1/+/+/+/";
+    QTest::newRow("negative type") << QJsonValue(-3) << "F/-3/0/CO1/DE1/PR1/VE1/OW1/0/"
+                                   << "F/-3/0/CO1/DE1/PR1/+/+/+/";
+}
+
+void LocalDataTest::buildsPlatformPrefixes()
+{
+    QFETCH(QJsonValue, type);
+    QFETCH(QString, dataPrefix);
+    QFETCH(QString, subscriptionPrefix);
+    FoundationData record;
+    QVERIFY(parseJsonObject(
+        QJsonDocument::fromJson(identity(reginfo(type, "CO1", "DE1", "PR1", "VE1", "OW1")))
+            .object(),
+        record));
+    QCOMPARE(record.MqttDataTop, dataPrefix);
+    QCOMPARE(record.MqttTop, subscriptionPrefix);
+    QCOMPARE(record.name, QStringLiteral("T1"));
+}
+
+void LocalDataTest::refusesIdsThatWouldReshapeFilter_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("no reginfo") << QByteArray("{}");
+    QTest::newRow("empty department")
+        << identity(reginfo(7, "CO1", "", "PR1", "VE1", "OW1"));
+    QTest::newRow("slash in company")
+        << identity(reginfo(7, "CO/1", "DE1", "PR1", "VE1", "OW1"));
+    QTest::newRow("plus in vendor") << identity(reginfo(7, "CO1", "DE1", "PR1", "+", "OW1"));
+    QTest::newRow("hash in owner") << identity(reginfo(7, "CO1", "DE1", "PR1", "VE1", "O#"));
+    QJsonObject numericProject = reginfo(7, "CO1", "DE1", "PR1", "VE1", "OW1");
+    QJsonObject company = numericProject.value("company").toObject();
+    QJsonObject department = company.value("department").toObject();
+    department.insert("project", QJsonObject{{"id", 12}});
+    company.insert("department", department);
+    numericProject.insert("company", company);
+    QTest::newRow("project id a number") << identity(numericProject);
+}
+
+void LocalDataTest::refusesIdsThatWouldReshapeFilter()
+{
+    QFETCH(QByteArray, message);
+    LocalData link;
+    deliver(link, "Local/IdentityInfo", identity(reginfo(7, "CO1", "DE1", "PR1", "VE1", "OW1")));
+    deliver(link, "Local/IdentityInfo", message);
+    QCOMPARE(link.ownRecord().MqttTop, QStringLiteral("F/7/0/CO1/DE1/PR1/+/+/+/"));
+    QCOMPARE(link.ownRecord().MqttDataTop, QStringLiteral("F/7/0/CO1/DE1/PR1/VE1/OW1/0/"));
+}
+
+void LocalDataTest::joinsPlatformOnceBothIdentityAndDeviceIdAreKnown_data()
+{
+    QTest::addColumn<bool>("identityFirst");
+    QTest::newRow("identity first") << true;
+    QTest::newRow("device id first") << false;
+}
+
+void LocalDataTest::joinsPlatformOnceBothIdentityAndDeviceIdAreKnown()
+{
+    QFETCH(bool, identityFirst);
+    LocalData link;
+    QSignalSpy join(&link, &LocalData::TopSignals);
+    if (identityFirst)
+        deliver(link, "Local/IdentityInfo", fixture("local-identity.json"));
+    else
+        deliver(link, "Local/DUID", fixture("local-duid.json"));
+    QCOMPARE(join.size(), 0);
+    if (identityFirst)
+        deliver(link, "Local/DUID", fixture("local-duid.json"));
+    else
+        deliver(link, "Local/IdentityInfo", fixture("local-identity.json"));
+    QCOMPARE(join.size(), 1);
+    QCOMPARE(join.first().at(0).toString(), QStringLiteral("F/7/0/CO1/DE1/PR1/+/+/+/"));
+    QCOMPARE(join.first().at(1).toString(), QStringLiteral("DEV-OWN"));
+}
+
+void LocalDataTest::refusesUnusableDeviceId_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("empty") << QByteArray(R"({"duid":{"value":""}})");
+    QTest::newRow("slash") << QByteArray(R"({"duid":{"value":"DEV/1"}})");
+    QTest::newRow("wildcard") << QByteArray(R"({"duid":{"value":"DEV+"}})");
+    QTest::newRow("a number") << QByteArray(R"({"duid":{"value":12}})");
+}
+
+void LocalDataTest::refusesUnusableDeviceId()
+{
+    QFETCH(QByteArray, message);
+    LocalData link;
+    deliver(link, "Local/DUID", fixture("local-duid.json"));
+    deliver(link, "Local/DUID", message);
+    QCOMPARE(link.ownRecord().top, QStringLiteral("DEV-OWN"));
+}
+
+void LocalDataTest::liveDataFeedsEngineAndRadio()
+{
+    LocalData link;
+    QSignalSpy own(&link, &LocalData::Localdatasignals);
+    QSignalSpy radio(&link, &LocalData::Radiosignals);
+    deliver(link, "Local/Data",
+            R"({"tower":[{"rotation":45.5,"gantry":[{"travel":12.5,"hoist":[{"height":-3.25}]}]}]})");
+    QCOMPARE(own.size(), 1);
+    const FoundationData record = own.first().first().value<FoundationData>();
+    QCOMPARE(record.rotation, 45.5f);
+    QCOMPARE(record.travel, 12.5f);
+    QCOMPARE(record.height, -3.25f);
+    QCOMPARE(radio.size(), 3);
+    QCOMPARE(radio.at(0).first().toString(), QStringLiteral("rotation4550"));
+    QCOMPARE(radio.at(1).first().toString(), QStringLiteral("travel1250"));
+    QCOMPARE(radio.at(2).first().toString(), QStringLiteral("height-325"));
+
+    // Without "tower" the previous pose is sent again.
+    deliver(link, "Local/Data", R"({"upload":"data"})");
+    QCOMPARE(own.size(), 2);
+    QCOMPARE(own.last().first().value<FoundationData>().travel, 12.5f);
+}
+
+void LocalDataTest::readingThatIsNotFiniteKeepsLastValue()
+{
+    LocalData link;
+    deliver(link, "Local/Data", R"({"tower":[{"rotation":45.5,"gantry":[{"travel":12.5}]}]})");
+    deliver(link, "Local/Data", R"({"tower":[{"rotation":1e39,"gantry":[{"travel":1e300}]}]})");
+    QCOMPARE(link.ownRecord().rotation, 45.5f);
+    QCOMPARE(link.ownRecord().travel, 12.5f);
+    // A value present but not a number reads as 0.
+    deliver(link, "Local/Data", R"({"tower":[{"rotation":null}]})");
+    QCOMPARE(link.ownRecord().rotation, 0.0f);
+}
+
+void LocalDataTest::worksetWithoutSafeDistanceKeepsIt()
+{
+    LocalData link;
+    QSignalSpy radio(&link, &LocalData::Radiosignals);
+    deliver(link, "Local/Config/Workset",
+            R"({"workset":[{"object":"general","armlen":50,"fieldnumber":"T1"}]})");
+    QCOMPARE(link.ownRecord().safelen, 5.0f);
+    QCOMPARE(link.ownRecord().armlen, 50.0f);
+    QCOMPARE(radio.last().first().toString(), QStringLiteral("nameT1"));
+
+    deliver(link, "Local/Config/Workset",
+            R"({"workset":[{"object":"general","armlen":50,"safelen":7.5}]})");
+    QCOMPARE(link.ownRecord().safelen, 7.5f);
+    deliver(link, "Local/Config/Workset",
+            R"({"workset":[{"object":"general","armlen":55,"safelen":"x"}]})");
+    QCOMPARE(link.ownRecord().safelen, 7.5f);
+    QCOMPARE(link.ownRecord().armlen, 55.0f);
+
+    // No "general" element: nothing changes, but the file is still written.
+    QFile::remove(QStringLiteral("localdata.txt"));
+    deliver(link, "Local/Config/Workset", R"({"workset":[{"object":"moment","armlen":1}]})");
+    QCOMPARE(link.ownRecord().armlen, 55.0f);
+    QVERIFY(QFile::exists(QStringLiteral("localdata.txt")));
+}
+
+void LocalDataTest::stateFileRoundTrip()
+{
+    {
+        LocalData link;
+        deliver(link, "Local/Config/Workset", fixture("local-workset.json"));
+        deliver(link, "Local/IdentityInfo", fixture("local-identity.json"));
+        deliver(link, "Local/DUID", fixture("local-duid.json"));
+        deliver(link, "Local/Config/Workset",
+                R"({"workset":[{"object":"general","armlen":50.1,"craneheight":40,"reararm":15,"safelen":6.5,"armwidth":0.1,"fieldnumber":"T1","type":"crop","heightzero":"bottom"}]})");
+    }
+    QFile file(QStringLiteral("localdata.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(stored.size(), 13);
+    QCOMPARE(stored.value("armwidth").toDouble(), double(0.1f)); // single precision widened
+
+    LocalData restarted;
+    QVERIFY(restarted.ConfigureStaticRead());
+    const FoundationData r = restarted.ownRecord();
+    QCOMPARE(r.armlen, 50.1f);
+    QCOMPARE(r.craneheight, 40.0f);
+    QCOMPARE(r.reararm, 15.0f);
+    QCOMPARE(r.safelen, 6.5f);
+    QCOMPARE(r.armwidth, 0.1f);
+    QCOMPARE(r.name, QStringLiteral("T1"));
+    QCOMPARE(r.type, QStringLiteral("crop"));
+    QCOMPARE(r.heightzero, QStringLiteral("bottom"));
+    QCOMPARE(r.top, QStringLiteral("DEV-OWN"));
+    QCOMPARE(r.MqttTop, QStringLiteral("F/7/0/CO1/DE1/PR1/+/+/+/"));
+    QCOMPARE(r.MqttDataTop, QStringLiteral("F/7/0/CO1/DE1/PR1/VE1/OW1/0/"));
+}
+
+void LocalDataTest::unusableStateFileKeepsDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("truncated") << QByteArray(R"({"armlen":50,"safelen":)") << true;
+    QTest::newRow("an array") << QByteArray(R"([{"safelen":0}])") << true;
+    QTest::newRow("without safelen") << QByteArray(R"({"armlen":50})") << true;
+}
+
+void LocalDataTest::unusableStateFileKeepsDefaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    if (exists) {
+        QFile file(QStringLiteral("localdata.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    LocalData link;
+    link.ConfigureStaticRead();
+    QCOMPARE(link.ownRecord().safelen, 5.0f);
+}
+
+void LocalDataTest::ignoresTopicsThatAreNotItsOwn()
+{
+    LocalData link;
+    QSignalSpy own(&link, &LocalData::Localdatasignals);
+    QSignalSpy join(&link, &LocalData::TopSignals);
+    deliver(link, "Local/Config/Collide", R"({"workset":[{"object":"general","armlen":1}]})");
+    deliver(link, "Local/Vicinity/Attribute/TEXT", R"({"upload":"Vicinity"})");
+    deliver(link, "Local/Alarm", R"({"upload":"alarm"})");
+    deliver(link, "Local/Data", "not json");
+    deliver(link, "Local/Data", "[1,2]");
+    QCOMPARE(own.size(), 0);
+    QCOMPARE(join.size(), 0);
+    QCOMPARE(link.ownRecord().armlen, 0.0f);
+    QVERIFY(!QFile::exists(QStringLiteral("localdata.txt")));
+}
+
+QTEST_GUILESS_MAIN(LocalDataTest)
+#include "tst_localdata.moc"
