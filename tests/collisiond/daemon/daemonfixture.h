@@ -1,0 +1,59 @@
+#pragma once
+
+// Shared set-up of the end-to-end tests: the real collisiond program between the local bus
+// (1883) and the platform broker (22222), with fake neighbouring cranes on the platform.
+#include "daemonprocess.h"
+
+#include <buspublisher.h>
+#include <platformpeer.h>
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+using TestPeers::BusPublisher;
+using TestPeers::NeighbourWorkset;
+using TestPeers::PlatformPeer;
+
+inline const QString neighbourPrefix = QStringLiteral("F/7/0/CO1/DE1/PR1/VE2/OW2/0/");
+inline const QString ownPlatformTopic = QStringLiteral("F/7/0/CO1/DE1/PR1/VE1/OW1/0/DEV-OWN");
+inline const QString platformSubscribed =
+    QStringLiteral("subscribed is sucessed topic: \"F/7/0/CO1/DE1/PR1/+/+/+/#\"");
+inline const QString checkLine = QStringLiteral("回转到回转");
+inline const QString attributeTopic = QStringLiteral("Local/Vicinity/Attribute/TEXT");
+inline const QString attitudeTopic = QStringLiteral("Local/Vicinity/Attitude/TEXT");
+inline const QString statusTopic = QStringLiteral("Local/Vicinity/Status/TEXT");
+
+QByteArray fixture(const QString &name);
+NeighbourWorkset neighbourWorkset(const QString &label);
+bool copyFixture(const QString &name, const QString &target);
+
+class DaemonFixture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+protected:
+    void startDaemon();
+    void publishLocal(const QString &topic, const QByteArray &payload, bool retained = false);
+    // Local messages are handled in order; once the daemon has logged the marker this
+    // publishes, everything published before it has been handled.
+    void syncLocal();
+    // Work set, identity and device id retained before the start, then the own pose.
+    void setUpOwnCrane(double rotation, double travel, double height,
+                       const QByteArray &workset = fixture("local-workset.json"));
+    // Each returns once the daemon has handled the message.
+    void sendNeighbourWorkset(const PlatformPeer &peer, const NeighbourWorkset &workset);
+    void sendNeighbourData(const PlatformPeer &peer, double rotation, double travel,
+                           double height);
+
+    QString m_caseDirectory;
+    std::unique_ptr<DaemonProcess> m_daemon;
+    std::unique_ptr<BusPublisher> m_local;
+    int m_caseNumber = 0;
+    int m_syncNumber = 0;
+};

@@ -1,0 +1,177 @@
+// End to end: collision alarms and vicinity reports of the running daemon.
+#include "daemonfixture.h"
+
+#include <busobserver.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using TestSupport::BusObserver;
+using TestSupport::ObservedMessage;
+
+namespace {
+
+QJsonObject alarmElement(const ObservedMessage &message)
+{
+    return QJsonDocument::fromJson(message.payload)
+        .object()
+        .value("alarm")
+        .toArray()
+        .first()
+        .toObject();
+}
+
+} // namespace
+
+class DaemonChecksTest : public DaemonFixture
+{
+    Q_OBJECT
+private slots:
+    void raisesAndWithdrawsCollisionAlarms();
+    void publishesVicinityReportsOnceAndRetained();
+    void reportsSilentNeighbourOffline();
+};
+
+void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    setUpOwnCrane(0, 10, 5);
+    BusObserver alarms(1883, {QStringLiteral("Local/Alarm")});
+    QVERIFY(QTest::qWaitFor([&] { return alarms.isConnected(); }, 5000));
+
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
+
+    // Jibs overlap in plan, 10 m apart in height: slewing alarm only.
+    sendNeighbourData(neighbour, 0, 40, 2);
+    QVERIFY(alarms.waitForCount(QStringLiteral("Local/Alarm"), 1));
+    const ObservedMessage raised = alarms.messages().first();
+    QCOMPARE(raised.qos, 0);
+    QVERIFY(!raised.retained);
+    const qint64 timestamp =
+        qint64(QJsonDocument::fromJson(raised.payload).object().value("timestamp").toDouble());
+    QByteArray expected = fixture("alarm-slewing-raised.json");
+    expected.replace("1700000000123", QByteArray::number(timestamp));
+    QCOMPARE(raised.payload, expected);
+
+    // The same situation again raises nothing; the rope lowered through the own jib raises
+    // the structure alarm.
+    sendNeighbourData(neighbour, 0, 40, 2);
+    sendNeighbourData(neighbour, 0, 40, 20);
+    QVERIFY(alarms.waitForCount(QStringLiteral("Local/Alarm"), 2));
+    QTest::qWait(200);
+    QCOMPARE(alarms.messages().size(), 2);
+    const QJsonObject structure = alarmElement(alarms.messages().at(1));
+    QCOMPARE(structure.value("detail").toString(), QStringLiteral("\n大臂到T2塔吊吊绳\n0.00米"));
+    QCOMPARE(structure.value("level").toInt(), 25);
+    QCOMPARE(structure.value("kind").toString(), QStringLiteral("threshold"));
+    QCOMPARE(structure.value("triggered").toBool(), true);
+
+    // Slewing away withdraws both, with the texts they were raised with.
+    sendNeighbourData(neighbour, 90, 40, 20);
+    QVERIFY(alarms.waitForCount(QStringLiteral("Local/Alarm"), 4));
+    const QJsonObject slewingEnd = alarmElement(alarms.messages().at(2));
+    QCOMPARE(slewingEnd.value("detail").toString(), alarmElement(raised).value("detail").toString());
+    QCOMPARE(slewingEnd.value("level").toInt(), 15);
+    QCOMPARE(slewingEnd.value("triggered").toBool(), false);
+    const QJsonObject structureEnd = alarmElement(alarms.messages().at(3));
+    QCOMPARE(structureEnd.value("detail").toString(), structure.value("detail").toString());
+    QCOMPARE(structureEnd.value("level").toInt(), 25);
+    QCOMPARE(structureEnd.value("triggered").toBool(), false);
+}
+
+void DaemonChecksTest::publishesVicinityReportsOnceAndRetained()
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    setUpOwnCrane(0, 10, 5);
+    BusObserver local(1883, {QStringLiteral("Local/Vicinity/#")});
+    BusObserver platform(22222, {ownPlatformTopic + QStringLiteral("/#")});
+    QVERIFY(QTest::qWaitFor([&] { return local.isConnected() && platform.isConnected(); }, 5000));
+
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
+    sendNeighbourData(neighbour, 0, 40, 2);
+    QVERIFY(local.waitForCount(attributeTopic, 1));
+    QVERIFY(local.waitForCount(attitudeTopic, 1));
+    QVERIFY(local.waitForCount(statusTopic, 1));
+    QCOMPARE(local.messagesOn(attributeTopic).first().payload,
+             fixture("e2e-vicinity-attribute.json"));
+    QCOMPARE(local.messagesOn(attitudeTopic).first().payload, fixture("e2e-vicinity-attitude.json"));
+    QCOMPARE(local.messagesOn(statusTopic).first().payload, fixture("e2e-vicinity-status.json"));
+    for (const ObservedMessage &message : local.messages())
+        QCOMPARE(message.qos, 0);
+
+    QVERIFY(platform.waitForCount(ownPlatformTopic + QStringLiteral("/Vicinity/Status"), 1));
+    QCOMPARE(platform.messagesOn(ownPlatformTopic + QStringLiteral("/Vicinity/Attribute"))
+                 .first()
+                 .payload,
+             fixture("e2e-vicinity-attribute.json"));
+
+    // An identical message sends nothing; a moved jib sends the attitude alone. Publishes go
+    // out in order, so once the second attitude is here nothing else is on its way.
+    sendNeighbourData(neighbour, 0, 40, 2);
+    sendNeighbourData(neighbour, 12.5, 40, 2);
+    QVERIFY(local.waitForCount(attitudeTopic, 2));
+    QCOMPARE(local.messagesOn(attributeTopic).size(), 1);
+    QCOMPARE(local.messagesOn(statusTopic).size(), 1);
+    QCOMPARE(local.messagesOn(attitudeTopic).size(), 2);
+
+    // A late subscriber gets the retained vicinity and status reports at once, not the attitude.
+    BusObserver late(1883, {QStringLiteral("Local/Vicinity/#")});
+    QVERIFY(late.waitForTopic(attributeTopic));
+    QVERIFY(late.waitForTopic(statusTopic));
+    QCOMPARE(late.messagesOn(attributeTopic).first().payload,
+             fixture("e2e-vicinity-attribute.json"));
+    QVERIFY(late.messagesOn(attributeTopic).first().retained);
+    QTest::qWait(200);
+    QVERIFY(late.messagesOn(attitudeTopic).isEmpty());
+}
+
+void DaemonChecksTest::reportsSilentNeighbourOffline()
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-two-neighbours.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    setUpOwnCrane(0, 10, 5);
+    BusObserver local(1883, {statusTopic});
+    QVERIFY(QTest::qWaitFor([&] { return local.isConnected(); }, 5000));
+
+    const PlatformPeer silent(neighbourPrefix, QStringLiteral("DEV-N1"));
+    const PlatformPeer talking(neighbourPrefix, QStringLiteral("DEV-N2"));
+    sendNeighbourWorkset(silent, neighbourWorkset(QStringLiteral("T2")));
+    sendNeighbourWorkset(talking, neighbourWorkset(QStringLiteral("T3")));
+    sendNeighbourData(silent, 0, 40, 2);
+    sendNeighbourData(talking, 0, 40, 2);
+
+    auto statusOf = [](const ObservedMessage &message, int index) {
+        return QJsonDocument::fromJson(message.payload)
+            .object()
+            .value("neighbours")
+            .toArray()
+            .at(index)
+            .toObject()
+            .value("status")
+            .toString();
+    };
+    QVERIFY(local.waitForCount(statusTopic, 1));
+    QCOMPARE(statusOf(local.messages().last(), 0), QStringLiteral("online"));
+
+    // Ten silent ticks of 100 ms, noticed with the next message of the other neighbour.
+    const bool offline = QTest::qWaitFor(
+        [&] {
+            talking.publishData(0, 40, 2);
+            QTest::qWait(100);
+            return !local.messages().isEmpty()
+                && statusOf(local.messages().last(), 0) == QLatin1String("offline");
+        },
+        8000);
+    QVERIFY(offline);
+    QCOMPARE(statusOf(local.messages().last(), 1), QStringLiteral("online"));
+}
+
+QTEST_GUILESS_MAIN(DaemonChecksTest)
+#include "tst_daemonchecks.moc"
