@@ -16,7 +16,20 @@ QString env(const char *name)
 {
     return QString::fromLocal8Bit(qgetenv(name));
 }
+
+QString brokerFile(quint16 port, const char *what)
+{
+    const QByteArray prefix = port == BrokerFixture::platformPort
+        ? QByteArray("CRANE_TEST_PLATFORM_BROKER_")
+        : QByteArray("CRANE_TEST_BROKER_");
+    return env((prefix + what).constData());
+}
 } // namespace
+
+QString BrokerFixture::logFile(quint16 port)
+{
+    return brokerFile(port, "LOG");
+}
 
 bool BrokerFixture::isListening(quint16 port)
 {
@@ -27,9 +40,9 @@ bool BrokerFixture::isListening(quint16 port)
     return up;
 }
 
-bool BrokerFixture::stop()
+bool BrokerFixture::stop(quint16 port)
 {
-    QFile pidFile(env("CRANE_TEST_BROKER_PIDFILE"));
+    QFile pidFile(brokerFile(port, "PIDFILE"));
     if (!pidFile.open(QIODevice::ReadOnly))
         return false;
     const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
@@ -39,7 +52,7 @@ bool BrokerFixture::stop()
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 5000) {
-        if (::kill(pid, 0) != 0 && !isListening(localPort))
+        if (::kill(pid, 0) != 0 && !isListening(port))
             return true;
         QThread::msleep(20);
     }
@@ -47,11 +60,11 @@ bool BrokerFixture::stop()
     return false;
 }
 
-bool BrokerFixture::start()
+bool BrokerFixture::start(quint16 port)
 {
     const QString script = QStringLiteral(CRANE_SOURCE_DIR "/tests/support/start-broker");
-    return QProcess::execute(script, {env("CRANE_TEST_BROKER_CONF"),
-                                      env("CRANE_TEST_BROKER_PIDFILE")})
+    return QProcess::execute(script, {brokerFile(port, "CONF"), brokerFile(port, "PIDFILE"),
+                                      QString::number(port)})
         == 0;
 }
 

@@ -4,20 +4,28 @@
 
 namespace TestSupport {
 
-// The test's own mosquitto, started by the isolation launcher on 127.0.0.1:1883 (local bus)
-// and 127.0.0.1:22222 (platform broker). Tests may stop it and start it again.
+// The test's own brokers, started by the isolation launcher: the local bus on 127.0.0.1:1883
+// and the platform broker on 127.0.0.1:22222, each with its own topic space. Tests may stop
+// them and start them again; without a port, both.
 class BrokerFixture
 {
 public:
     static constexpr quint16 localPort = 1883;
     static constexpr quint16 platformPort = 22222;
 
-    // Stops the broker and waits until its ports are closed.
-    static bool stop();
+    // Stops the broker and waits until its port is closed.
+    static bool stop(quint16 port);
     // Starts it again with the same configuration and waits until it listens.
-    static bool start();
+    static bool start(quint16 port);
+    static bool restart(quint16 port) { return stop(port) && start(port); }
+
+    static bool stop() { return stop(localPort) && stop(platformPort); }
+    static bool start() { return start(localPort) && start(platformPort); }
     static bool restart() { return stop() && start(); }
+
     static bool isListening(quint16 port);
+    // The broker's log: connections, subscriptions (client, QoS, filter), errors.
+    static QString logFile(quint16 port = localPort);
 };
 
 } // namespace TestSupport

@@ -1,79 +1,120 @@
 #include "busobserver.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTest>
 #include <QUuid>
 
-#include <mqtt/async_client.h>
-#include <mqtt/client.h>
+#include <mosquitto.h>
+
+#include <map>
+#include <memory>
+
+// The observer and the test publisher use libmosquitto, not Paho: an implementation apart from
+// the layer under test, and no shared library threads that would slow the clients under test.
 
 namespace TestSupport {
 
 namespace {
-std::string serverUri(quint16 port)
+
+void initialiseLibrary()
 {
-    return "tcp://127.0.0.1:" + std::to_string(port);
+    static const int initialised = mosquitto_lib_init();
+    Q_UNUSED(initialised)
 }
 
-std::string uniqueId(const char *prefix)
+QByteArray uniqueId(const char *prefix)
 {
-    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
+    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12).toLatin1();
 }
+
 } // namespace
 
-struct BusObserver::Private : public virtual mqtt::callback
+struct BusObserver::Private
 {
-    explicit Private(quint16 port) : client(serverUri(port), uniqueId("observer-")) {}
-
-    void message_arrived(mqtt::const_message_ptr message) override
-    {
-        ObservedMessage observed;
-        observed.topic = QString::fromStdString(message->get_topic());
-        const mqtt::binary_ref &payload = message->get_payload_ref();
-        observed.payload = QByteArray(payload.data(), int(payload.size()));
-        observed.qos = message->get_qos();
-        observed.retained = message->is_retained();
-        QMutexLocker locker(&mutex);
-        received.append(observed);
-    }
-
-    mqtt::async_client client;
+    mosquitto *client = nullptr;
+    QStringList filters;
     mutable QMutex mutex;
     QList<ObservedMessage> received;
-    bool connected = false;
+    bool up = false;
+    bool subscribed = false;
+    int pendingSubscriptions = 0;
+
+    static void onConnect(mosquitto *client, void *self, int result)
+    {
+        auto *d = static_cast<Private *>(self);
+        if (result != 0)
+            return;
+        // Also after an automatic reconnection: the clean session lost the subscriptions.
+        QMutexLocker locker(&d->mutex);
+        d->pendingSubscriptions = d->filters.size();
+        for (const QString &filter : d->filters)
+            mosquitto_subscribe(client, nullptr, filter.toUtf8().constData(), 2);
+    }
+
+    static void onSubscribe(mosquitto *, void *self, int, int, const int *)
+    {
+        auto *d = static_cast<Private *>(self);
+        QMutexLocker locker(&d->mutex);
+        if (--d->pendingSubscriptions <= 0)
+            d->subscribed = true;
+    }
+
+    static void onMessage(mosquitto *, void *self, const mosquitto_message *message)
+    {
+        auto *d = static_cast<Private *>(self);
+        ObservedMessage observed;
+        observed.topic = QString::fromUtf8(message->topic);
+        observed.payload = QByteArray(static_cast<const char *>(message->payload),
+                                      message->payloadlen);
+        observed.qos = message->qos;
+        observed.retained = message->retain;
+        QMutexLocker locker(&d->mutex);
+        d->received.append(observed);
+    }
 };
 
-BusObserver::BusObserver(quint16 port, const QStringList &filters) : d(new Private(port))
+BusObserver::BusObserver(quint16 port, const QStringList &filters) : d(new Private)
 {
-    d->client.set_callback(*d);
-    try {
-        mqtt::connect_options options;
-        options.set_clean_session(true);
-        options.set_mqtt_version(MQTTVERSION_3_1_1);
-        d->client.connect(options)->wait_for(std::chrono::seconds(5));
-        for (const QString &filter : filters)
-            d->client.subscribe(filter.toStdString(), 2)->wait_for(std::chrono::seconds(5));
-        d->connected = d->client.is_connected();
-    } catch (const mqtt::exception &error) {
-        qWarning("bus observer cannot connect: %s", error.what());
+    initialiseLibrary();
+    d->filters = filters;
+    d->client = mosquitto_new(uniqueId("observer-").constData(), true, d.get());
+    mosquitto_connect_callback_set(d->client, &Private::onConnect);
+    mosquitto_subscribe_callback_set(d->client, &Private::onSubscribe);
+    mosquitto_message_callback_set(d->client, &Private::onMessage);
+    mosquitto_reconnect_delay_set(d->client, 1, 1, false);
+    if (mosquitto_connect(d->client, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS) {
+        qWarning("bus observer cannot connect to port %u", port);
+        return;
     }
+    mosquitto_loop_start(d->client);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        {
+            QMutexLocker locker(&d->mutex);
+            if (d->subscribed) {
+                d->up = true;
+                return;
+            }
+        }
+        QThread::msleep(2);
+    }
+    qWarning("bus observer got no subscription acknowledgement");
 }
 
 BusObserver::~BusObserver()
 {
-    try {
-        if (d->client.is_connected())
-            d->client.disconnect()->wait_for(std::chrono::seconds(2));
-    } catch (const mqtt::exception &) {
-    }
+    mosquitto_disconnect(d->client);
+    mosquitto_loop_stop(d->client, true);
+    mosquitto_destroy(d->client);
 }
 
 bool BusObserver::isConnected() const
 {
-    return d->connected;
+    return d->up;
 }
 
 QList<ObservedMessage> BusObserver::messages() const
@@ -106,7 +147,7 @@ bool BusObserver::waitFor(const std::function<bool(const ObservedMessage &)> &pr
         for (const ObservedMessage &message : messages())
             if (predicate(message))
                 return true;
-        QTest::qWait(10);
+        QTest::qWait(5);
     } while (timer.elapsed() < timeoutMs);
     return false;
 }
@@ -123,30 +164,79 @@ bool BusObserver::waitForCount(const QString &topic, int count, int timeoutMs)
     do {
         if (messagesOn(topic).size() >= count)
             return true;
-        QTest::qWait(10);
+        QTest::qWait(5);
     } while (timer.elapsed() < timeoutMs);
     return false;
 }
 
+namespace {
+
+// One publishing connection per port for the whole test, reconnected when the broker was
+// restarted; connecting for every message would cost time.
+struct Publisher
+{
+    mosquitto *client = nullptr;
+    QMutex mutex;
+    std::map<int, bool> acknowledged; // message id -> broker has it
+
+    static void onPublish(mosquitto *, void *self, int messageId)
+    {
+        auto *publisher = static_cast<Publisher *>(self);
+        QMutexLocker locker(&publisher->mutex);
+        publisher->acknowledged[messageId] = true;
+    }
+};
+
+Publisher *publisherFor(quint16 port)
+{
+    static QMutex mutex;
+    static std::map<quint16, std::unique_ptr<Publisher>> publishers;
+    QMutexLocker locker(&mutex);
+    std::unique_ptr<Publisher> &publisher = publishers[port];
+    if (!publisher) {
+        initialiseLibrary();
+        publisher = std::make_unique<Publisher>();
+        publisher->client = mosquitto_new(uniqueId("publisher-").constData(), true, publisher.get());
+        mosquitto_publish_callback_set(publisher->client, &Publisher::onPublish);
+        mosquitto_reconnect_delay_set(publisher->client, 1, 1, false);
+        if (mosquitto_connect(publisher->client, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS)
+            qWarning("test publisher cannot connect to port %u", port);
+        mosquitto_loop_start(publisher->client);
+    }
+    return publisher.get();
+}
+
+} // namespace
+
 bool publishOnBus(const QString &topic, const QByteArray &payload, int qos, bool retained,
                   quint16 port)
 {
-    try {
-        mqtt::async_client client(serverUri(port), uniqueId("publisher-"));
-        mqtt::connect_options options;
-        options.set_clean_session(true);
-        options.set_mqtt_version(MQTTVERSION_3_1_1);
-        if (!client.connect(options)->wait_for(std::chrono::seconds(5)))
+    Publisher *publisher = publisherFor(port);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        int messageId = 0;
+        const int result = mosquitto_publish(publisher->client, &messageId,
+                                             topic.toUtf8().constData(), payload.size(),
+                                             payload.constData(), qos, retained);
+        if (result == MOSQ_ERR_SUCCESS) {
+            if (qos == 0)
+                return true;
+            while (timer.elapsed() < 5000) {
+                {
+                    QMutexLocker locker(&publisher->mutex);
+                    if (publisher->acknowledged.erase(messageId))
+                        return true;
+                }
+                QThread::msleep(2);
+            }
             return false;
-        auto message = mqtt::make_message(topic.toStdString(), payload.constData(),
-                                          size_t(payload.size()), qos, retained);
-        const bool delivered = client.publish(message)->wait_for(std::chrono::seconds(5));
-        client.disconnect()->wait_for(std::chrono::seconds(2));
-        return delivered;
-    } catch (const mqtt::exception &error) {
-        qWarning("publishOnBus(%s) failed: %s", qPrintable(topic), error.what());
-        return false;
+        }
+        // Not connected (yet, or again after a broker restart): the loop thread reconnects.
+        QThread::msleep(20);
     }
+    qWarning("publishOnBus(%s) failed", qPrintable(topic));
+    return false;
 }
 
 } // namespace TestSupport

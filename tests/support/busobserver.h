@@ -18,7 +18,7 @@ struct ObservedMessage
     bool retained = false;
 };
 
-// An independent bus client (plain Paho, not the layer under test) that subscribes to
+// An independent bus client (libmosquitto, not the layer under test) that subscribes to
 // topic filters ("#" by default) and records every message it receives.
 class BusObserver
 {

@@ -1,0 +1,78 @@
+#include "busobserver.h"
+#include "networkisolation.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+using TestSupport::BusObserver;
+
+namespace {
+
+// The worker is the supervisor's only child.
+qint64 workerOf(qint64 supervisor)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(supervisor));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return children.readAll().trimmed().split(' ').value(0).toLongLong();
+}
+
+} // namespace
+
+// The real program under its supervisor, against the test's broker.
+class TestCraneviewProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { REQUIRE_ISOLATED_NETWORK(); }
+
+    void killedWorkerLeavesRetainedWillAndComesBack()
+    {
+        BusObserver observer;
+        QVERIFY(observer.isConnected());
+        QProcess craneview;
+        craneview.setProgram(QString::fromLocal8Bit(qgetenv("CRANEVIEW_BINARY")));
+        craneview.setProcessChannelMode(QProcess::MergedChannels);
+        craneview.start();
+        QVERIFY(craneview.waitForStarted());
+
+        QVERIFY(observer.waitForTopic(QStringLiteral("Local/KOSA/Tx"), 10000));
+        QVERIFY(QFile::exists(QStringLiteral("tower_log.txt")));
+        qint64 worker = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((worker = workerOf(craneview.processId())) > 0, 5000);
+
+        observer.clear();
+        QCOMPARE(::kill(pid_t(worker), SIGKILL), 0);
+        QVERIFY(observer.waitForTopic(QStringLiteral("Local/KOSA/Status"), 5000));
+        QCOMPARE(observer.messagesOn(QStringLiteral("Local/KOSA/Status")).first().payload,
+                 QByteArray("{\"version\":\"0.1.0\",\"timestamp\":\"0\",\"upload\":\"status\","
+                            "\"status\":[{\"object\":\"KOSA\", \"status\":\"offline\"}]}"));
+        // Forked again at once: a new worker announces itself.
+        QVERIFY(observer.waitForTopic(QStringLiteral("Local/KOSA/Tx"), 10000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += craneview.readAll())
+                                     .contains("tarn_main terminated abnormally , reboot now..."),
+                                 5000);
+
+        // A subscriber that comes later still reads the will: it is retained.
+        qint64 second = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((second = workerOf(craneview.processId())) > 0, 5000);
+        QVERIFY(second != worker);
+        // Supervisor first, so that nobody forks the worker again, then the worker.
+        craneview.kill();
+        craneview.waitForFinished();
+        ::kill(pid_t(second), SIGKILL);
+        QTest::qWait(300);
+        BusObserver late(1883, {QStringLiteral("Local/KOSA/Status")});
+        QVERIFY(late.waitForTopic(QStringLiteral("Local/KOSA/Status"), 3000));
+        QVERIFY(late.messagesOn(QStringLiteral("Local/KOSA/Status")).first().retained);
+        QVERIFY(late.messagesOn(QStringLiteral("Local/KOSA/Status")).first().payload.contains(
+            "offline"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCraneviewProcess)
+#include "tst_craneviewprocess.moc"
