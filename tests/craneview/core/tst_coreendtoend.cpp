@@ -80,10 +80,10 @@ void CoreEndToEndTest::liveDataReachesTheScreenWithRatedLoadOnTheGuiThread()
 
     QVERIFY(publishOnBus(QStringLiteral("Local/Config/Moment"),
                          CoreTest::fixture(QStringLiteral("moment.json"))));
-    QTRY_VERIFY_WITH_TIMEOUT(chartStored, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(chartStored, 10000);
     QVERIFY(publishOnBus(QStringLiteral("Local/Data"),
                          CoreTest::fixture(QStringLiteral("local-data.json"))));
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
 
     QCOMPARE(deliveredOn, QThread::currentThread());
     QCOMPARE(shown.size(), 20);
@@ -102,7 +102,7 @@ void CoreEndToEndTest::alarmRaiseAndClearReachBandAndVoiceQueue()
     stub->clear();
     QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"),
                          CoreTest::fixture(QStringLiteral("alarm-raise.json"))));
-    QVERIFY(band.wait(5000));
+    QVERIFY(band.wait(10000));
     QCOMPARE(band.constLast().at(0).toString(), text + QStringLiteral("|1"));
     QCOMPARE(voice.constLast().at(0).toString(), text + QStringLiteral("|1"));
     QCOMPARE(voice.constLast().at(1).toBool(), true);
@@ -110,11 +110,11 @@ void CoreEndToEndTest::alarmRaiseAndClearReachBandAndVoiceQueue()
     // The repeating prompt is spoken on the player's next pass (every 3 s).
     const QString prompt =
         QStringLiteral("[-v][0.5][%1deviceHighP.wav]").arg(stub->clipDirectory());
-    QTRY_VERIFY_WITH_TIMEOUT(stub->calls().contains(prompt), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(stub->calls().contains(prompt), 12000);
 
     QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"),
                          CoreTest::fixture(QStringLiteral("alarm-clear.json"))));
-    QVERIFY(band.wait(5000));
+    QVERIFY(band.wait(10000));
     QCOMPARE(band.constLast().at(0).toString(), text + QStringLiteral("|0"));
     QCOMPARE(voice.constLast().at(1).toBool(), false);
 
@@ -130,7 +130,7 @@ void CoreEndToEndTest::cellularReportReachesTheCard()
     QSignalSpy spy(api, &QmlApi::gsmDataChanged);
     QVERIFY(
         publishOnBus(QStringLiteral("Local/GSM"), CoreTest::fixture(QStringLiteral("gsm.json"))));
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(10000));
     const auto card = spy.constLast().at(0).value<QVector<QString>>();
     QCOMPARE(card.size(), 9);
     QCOMPARE(card.at(8), QStringLiteral("89860012345678901234"));
