@@ -3,6 +3,8 @@
 #include "jcjj.h"
 #include "localdata.h"
 #include "mymqtt.h"
+#include "uarttradio.h"
+#include "voicealarm.h"
 
 #include <QDebug>
 
@@ -26,6 +28,8 @@ DaemonWorkers startDaemonWorkers()
     workers.localLink = new LocalData;
     workers.collisionEngine =
         new JCJJ(intervalFromEnvironment("CRANE_COLLISION_TICK_MS", 1000));
+    workers.radioLink = new Radio;
+    workers.voicePrompts = new VoiceAlarm;
 
     MqttThread *platform = workers.platformLink;
     LocalData *local = workers.localLink;
@@ -47,11 +51,13 @@ DaemonWorkers startDaemonWorkers()
                      &LocalData::VicinityAttitudeSlots);
     QObject::connect(engine, qOverload<QString>(&JCJJ::VicinityStatusSignals), local,
                      &LocalData::VicinityStatusSlots);
+    QObject::connect(local, &LocalData::Radiosignals, workers.radioLink, &Radio::Radioslots);
 
     engine->ConfigureStaticRead();
 
     platform->start();
     engine->start();
     local->start();
+    workers.voicePrompts->start();
     return workers;
 }

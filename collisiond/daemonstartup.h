@@ -3,6 +3,8 @@
 class JCJJ;
 class LocalData;
 class MqttThread;
+class Radio;
+class VoiceAlarm;
 
 // The daemon's long-lived workers. They are created once, live in the main thread (so every
 // connection between them delivers directly and one message is handled to its end before the
@@ -12,6 +14,8 @@ struct DaemonWorkers
     MqttThread *platformLink = nullptr;
     LocalData *localLink = nullptr;
     JCJJ *collisionEngine = nullptr;
+    Radio *radioLink = nullptr;      // created and wired; its thread is not started
+    VoiceAlarm *voicePrompts = nullptr; // its thread idles: nothing feeds it yet
 };
 
 // Creates and wires the workers and starts their threads. The engine's neighbour file is read
