@@ -89,8 +89,8 @@ bool Worksetdata(const QJsonObject &object, FoundationData *record)
 
 bool isUsableTopicLevel(const QString &level)
 {
-    return !level.isEmpty() && !level.contains(QLatin1Char('/')) && !level.contains(QLatin1Char('+'))
-        && !level.contains(QLatin1Char('#'));
+    return !level.isEmpty() && !level.contains(QLatin1Char('/')) &&
+           !level.contains(QLatin1Char('+')) && !level.contains(QLatin1Char('#'));
 }
 
 QString platformDataPrefix(int type, const QString &company, const QString &department,
@@ -118,12 +118,12 @@ bool parseJsonObject(const QJsonObject &message, FoundationData &record)
     };
 
     int type = 0;
-    const QJsonValue typeId = reginfo.value(QLatin1String("type")).toObject().value(
-        QLatin1String("id"));
+    const QJsonValue typeId =
+        reginfo.value(QLatin1String("type")).toObject().value(QLatin1String("id"));
     if (typeId.isDouble()) {
         const double value = typeId.toDouble();
-        if (value == std::trunc(value) && value >= std::numeric_limits<qint32>::min()
-            && value <= std::numeric_limits<qint32>::max())
+        if (value == std::trunc(value) && value >= std::numeric_limits<qint32>::min() &&
+            value <= std::numeric_limits<qint32>::max())
             type = int(value);
     }
 

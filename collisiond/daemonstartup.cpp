@@ -26,8 +26,7 @@ DaemonWorkers startDaemonWorkers()
     DaemonWorkers workers;
     workers.platformLink = new MqttThread;
     workers.localLink = new LocalData;
-    workers.collisionEngine =
-        new JCJJ(intervalFromEnvironment("CRANE_COLLISION_TICK_MS", 1000));
+    workers.collisionEngine = new JCJJ(intervalFromEnvironment("CRANE_COLLISION_TICK_MS", 1000));
     workers.radioLink = new Radio;
     workers.voicePrompts = new VoiceAlarm;
 
@@ -43,10 +42,10 @@ DaemonWorkers startDaemonWorkers()
                      &LocalData::VicinityAttributeSlots);
     QObject::connect(engine, &JCJJ::VicinitytoVSignals, platform,
                      &MqttThread::VicinityAttributeSlots);
-    QObject::connect(engine, qOverload<QString, QString>(&JCJJ::VicinityAttitudeSignals),
-                     platform, &MqttThread::VicinityAttitudeSlots);
-    QObject::connect(engine, qOverload<QString, QString>(&JCJJ::VicinityStatusSignals),
-                     platform, &MqttThread::VicinityStatusSlots);
+    QObject::connect(engine, qOverload<QString, QString>(&JCJJ::VicinityAttitudeSignals), platform,
+                     &MqttThread::VicinityAttitudeSlots);
+    QObject::connect(engine, qOverload<QString, QString>(&JCJJ::VicinityStatusSignals), platform,
+                     &MqttThread::VicinityStatusSlots);
     QObject::connect(engine, qOverload<QString>(&JCJJ::VicinityAttitudeSignals), local,
                      &LocalData::VicinityAttitudeSlots);
     QObject::connect(engine, qOverload<QString>(&JCJJ::VicinityStatusSignals), local,

@@ -14,7 +14,7 @@ struct DaemonWorkers
     MqttThread *platformLink = nullptr;
     LocalData *localLink = nullptr;
     JCJJ *collisionEngine = nullptr;
-    Radio *radioLink = nullptr;      // created and wired; its thread is not started
+    Radio *radioLink = nullptr;         // created and wired; its thread is not started
     VoiceAlarm *voicePrompts = nullptr; // its thread idles: nothing feeds it yet
 };
 

@@ -17,7 +17,9 @@ void DataMqttClient::mqttThreadSub()
         subscribe(DataConversion::subscriptionFilter, 1);
 }
 
-DataConversion::DataConversion(QObject *parent) : MqttThreadBase(parent) {}
+DataConversion::DataConversion(QObject *parent)
+    : MqttThreadBase(parent)
+{}
 
 void DataConversion::mqttMode()
 {
@@ -36,8 +38,8 @@ void DataConversion::mqttMode()
 
 bool DataConversion::isUnrecognisedTopic(const QString &topic)
 {
-    return !topic.contains(QLatin1String("Data")) && !topic.contains(QLatin1String("Vicinity"))
-        && !topic.contains(QLatin1String("GSM"));
+    return !topic.contains(QLatin1String("Data")) && !topic.contains(QLatin1String("Vicinity")) &&
+           !topic.contains(QLatin1String("GSM"));
 }
 
 void DataConversion::onReceived(const QMQTT::Message &message)
@@ -60,9 +62,9 @@ void DataConversion::Calculation(QString json, QString unused)
     }
     const QJsonObject upload = document.object();
     const QJsonValue idcard = upload.value(QLatin1String("idcard"));
-    if ((idcard.isDouble() && idcard.toDouble() == 0)
-        || upload.value(QLatin1String("upLoad")).toString() != QLatin1String("calibration")
-        || !upload.value(QLatin1String("upLoad")).isString())
+    if ((idcard.isDouble() && idcard.toDouble() == 0) ||
+        upload.value(QLatin1String("upLoad")).toString() != QLatin1String("calibration") ||
+        !upload.value(QLatin1String("upLoad")).isString())
         return;
 
     const QJsonArray travel = upload.value(QLatin1String("travel")).toArray();

@@ -12,8 +12,16 @@ struct Vec
     double y = 0;
     double z = 0;
 
-    explicit Vec(const QVector3D &v) : x(v.x()), y(v.y()), z(v.z()) {}
-    Vec(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+    explicit Vec(const QVector3D &v)
+        : x(v.x())
+        , y(v.y())
+        , z(v.z())
+    {}
+    Vec(double x_, double y_, double z_)
+        : x(x_)
+        , y(y_)
+        , z(z_)
+    {}
 
     Vec operator-(const Vec &o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vec operator+(const Vec &o) const { return {x + o.x, y + o.y, z + o.z}; }

@@ -17,19 +17,19 @@ struct FoundationData
     float foundation = 0;  // height of the base; jib level = craneheight + foundation
     float armlen = 0;
     float reararm = 0;
-    float height = 0; // hook height reading
-    float travel = 0; // trolley travel
+    float height = 0;   // hook height reading
+    float travel = 0;   // trolley travel
     float rotation = 0; // slewing reading
     QString radioId;
     QString name; // label (site number); display only, never an identity
     qint32 alarmCount = 0;
-    QString top; // device id (duid)
+    QString top;      // device id (duid)
     float offset = 0; // heading correction into the collision frame
     float safelen = 5.0f;
     float armwidth = 0;
     QString type;
-    QString heightzero; // "top": hook height measured down from the jib; "bottom": up from ground
-    QString MqttTop; // platform subscription prefix
+    QString heightzero;  // "top": hook height measured down from the jib; "bottom": up from ground
+    QString MqttTop;     // platform subscription prefix
     QString MqttDataTop; // platform publish prefix
 };
 

@@ -30,8 +30,7 @@ QString metres(float distance)
 JCJJ::JCJJ(int ageingIntervalMs, QObject *parent)
     : QThread(parent)
     , m_ageingIntervalMs(ageingIntervalMs)
-{
-}
+{}
 
 void JCJJ::run()
 {
@@ -209,8 +208,9 @@ void JCJJ::slewingCheck(tBasis &record, const FoundationData &neighbour, const Q
     const float threshold = 2 * MParameter.safelen;
 
     if (distance <= threshold && !record.alarmLatched) {
-        record.slewingAlarmText = QStringLiteral("回转距离进人") + neighbour.name
-            + QStringLiteral("塔机\n回转区还有") + metres(distance) + QStringLiteral("米");
+        record.slewingAlarmText = QStringLiteral("回转距离进人") + neighbour.name +
+                                  QStringLiteral("塔机\n回转区还有") + metres(distance) +
+                                  QStringLiteral("米");
         emit CollideMessageSignals(record.slewingAlarmText, slewingAlarmLevel, ownName, true);
         record.alarmLatched = true;
     } else if (distance > threshold && record.alarmLatched) {
@@ -234,9 +234,9 @@ void JCJJ::structureCheck(tBasis &record, const FoundationData &neighbour, const
                           neighbourParts[j].end, nearest);
             QString &text = record.structureAlarmTexts[size_t(i)][size_t(j)];
             if (distance <= threshold && text.isEmpty()) {
-                text = QStringLiteral("\n") + ownParts[i].name + QStringLiteral("到")
-                    + neighbour.name + QStringLiteral("塔吊") + neighbourParts[j].name
-                    + QStringLiteral("\n") + metres(distance) + QStringLiteral("米");
+                text = QStringLiteral("\n") + ownParts[i].name + QStringLiteral("到") +
+                       neighbour.name + QStringLiteral("塔吊") + neighbourParts[j].name +
+                       QStringLiteral("\n") + metres(distance) + QStringLiteral("米");
                 emit CollideMessageSignals(text, structureAlarmLevel, ownName, true);
             } else if (distance > threshold && !text.isEmpty()) {
                 emit CollideMessageSignals(text, structureAlarmLevel, ownName, false);

@@ -49,6 +49,14 @@ public:
     static float heading(const FoundationData &f, int neighbour);
     static void rotationT3D(const FoundationData &f, float length, float z, QVector3D *begin,
                             QVector3D *end, int neighbour);
+    // The same family for the counter-jib, for a neighbour's jib turned about, and for the
+    // hoist rope hanging at `length`; kept for the other checks of the crane's parts.
+    static void rotationT3DREAR(const FoundationData &f, float length, float z, QVector3D *begin,
+                                QVector3D *end, int neighbour);
+    static void rotationT3DBrack(const FoundationData &f, float length, float z, QVector3D *begin,
+                                 QVector3D *end, int neighbour);
+    static void heightT3D(const FoundationData &f, float length, float z, QVector3D *begin,
+                          QVector3D *end, int neighbour);
     static QList<Line_3D> Lineto3D(const FoundationData &f, int neighbour);
 
     // The three vicinity reports (fixed timestamp, indented JSON).
@@ -56,6 +64,11 @@ public:
     static QString VicinityAttribute(const FoundationData &own, const QList<tBasis> &list);
     static QString VicinityAttitude(const FoundationData &own, const QList<tBasis> &list);
     static QString VicinityStatus(const QList<tBasis> &list);
+    // Variants of "Vicinity" and "Attitude" in a plan that turns with the own jib.
+    static QString VisualAngleChangeBask(const FoundationData &own, const QList<tBasis> &list);
+    static QString VisualAngleChangeAngle(const FoundationData &own, const QList<tBasis> &list);
+    static QString VisualAngleChangeAngle(const FoundationData &own, const QList<tBasis> &list,
+                                          qint64 timestamp);
 
 public slots:
     // The own crane, on every live-data message of the local bus.

@@ -64,6 +64,31 @@ void JCJJ::rotationT3D(const FoundationData &f, float length, float z, QVector3D
     *end = at(calculateEndpoint(base, length, heading(f, neighbour)), z);
 }
 
+void JCJJ::rotationT3DREAR(const FoundationData &f, float length, float z, QVector3D *begin,
+                           QVector3D *end, int neighbour)
+{
+    FoundationData turned = f;
+    turned.rotation = f.rotation + 180.0f;
+    rotationT3D(turned, length, z, begin, end, neighbour);
+}
+
+void JCJJ::rotationT3DBrack(const FoundationData &f, float length, float z, QVector3D *begin,
+                            QVector3D *end, int neighbour)
+{
+    const QPointF base = basePoint(f, neighbour);
+    const float theta = neighbour == 0 ? heading(f, 0) : heading(f, neighbour) + 180.0f;
+    *begin = at(base, z);
+    *end = at(calculateEndpoint(base, length, theta), z);
+}
+
+void JCJJ::heightT3D(const FoundationData &f, float length, float z, QVector3D *begin,
+                     QVector3D *end, int neighbour)
+{
+    const QPointF hook = calculateEndpoint(basePoint(f, neighbour), length, heading(f, neighbour));
+    *begin = at(hook, z);
+    *end = at(hook, z - f.height);
+}
+
 QList<Line_3D> JCJJ::Lineto3D(const FoundationData &f, int neighbour)
 {
     const float jibHeight = f.craneheight + f.foundation;

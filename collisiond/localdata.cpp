@@ -67,7 +67,9 @@ void LocalClient::mqttThreadPub(const QString &type, const QString &pubMsg)
     publish(QMQTT::Message(1883, type, pubMsg.toUtf8(), 0, retain, false));
 }
 
-LocalData::LocalData(QObject *parent) : MqttThreadBase(parent) {}
+LocalData::LocalData(QObject *parent)
+    : MqttThreadBase(parent)
+{}
 
 void LocalData::run()
 {

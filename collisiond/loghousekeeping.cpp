@@ -71,19 +71,18 @@ QString formatLogLine(QtMsgType type, const QDateTime &time, const char *file, i
         tag = QStringLiteral(" [Trace] ");
         break;
     }
-    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + tag
-        + QStringLiteral(" %1").arg(QString::fromUtf8(file))
-        + QStringLiteral("<%1>: ").arg(line) + message;
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + tag +
+           QStringLiteral(" %1").arg(QString::fromUtf8(file)) + QStringLiteral("<%1>: ").arg(line) +
+           message;
 }
 
-void customMessageHandler(QtMsgType type, const QMessageLogContext &context,
-                          const QString &message)
+void customMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString line = formatLogLine(type, now, context.file, context.line, message);
     QMutexLocker locker(&logMutex);
-    QFile file(QStringLiteral("log/") + now.toString(QStringLiteral("yyyy-MM-dd"))
-               + QStringLiteral(".txt"));
+    QFile file(QStringLiteral("log/") + now.toString(QStringLiteral("yyyy-MM-dd")) +
+               QStringLiteral(".txt"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(line.toUtf8() + "\r\n");
 }

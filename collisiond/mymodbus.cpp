@@ -11,11 +11,11 @@ namespace {
 
 struct Parts
 {
-    QPointF mast;   // P
-    QPointF jibTip; // J
-    QPointF trolley; // T
+    QPointF mast;          // P
+    QPointF jibTip;        // J
+    QPointF trolley;       // T
     QPointF counterJibTip; // R
-    float jibLevel = 0; // L
+    float jibLevel = 0;    // L
 };
 
 Parts partsOf(const FoundationData &f)
@@ -44,7 +44,9 @@ float segmentDistance(const QVector3D &a1, const QVector3D &a2, const QVector3D 
 
 } // namespace
 
-MyModbus::MyModbus(QObject *parent) : QThread(parent) {}
+MyModbus::MyModbus(QObject *parent)
+    : QThread(parent)
+{}
 
 QPointF MyModbus::calculateEndpoint(const QPointF &p, float length, float angle)
 {
@@ -132,8 +134,8 @@ void MyModbus::checkFleet()
     qDebug() << "开始时间" << QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < fleetSize; ++i) {
         for (int j = 0; j < fleetSize; ++j) {
-            const float distance = rotationmatTmat(foundationData[size_t(i)],
-                                                   foundationData[size_t(j)]);
+            const float distance =
+                rotationmatTmat(foundationData[size_t(i)], foundationData[size_t(j)]);
             if (i == j)
                 continue;
             qDebug() << foundationData[size_t(i)].name << foundationData[size_t(j)].name;
@@ -144,9 +146,9 @@ void MyModbus::checkFleet()
                 latch = 0;
             }
             if (distance < alarmDistance && latch == 0) {
-                m_alarmText = QStringLiteral("距离进入") + foundationData[size_t(j)].name
-                    + QStringLiteral("回转区域还有") + QString::number(double(distance), 'f', 2)
-                    + QStringLiteral("米");
+                m_alarmText = QStringLiteral("距离进入") + foundationData[size_t(j)].name +
+                              QStringLiteral("回转区域还有") +
+                              QString::number(double(distance), 'f', 2) + QStringLiteral("米");
                 emit Alarmsignals(m_alarmText, foundationData[size_t(i)].top);
                 ++foundationData[size_t(i)].alarmCount;
                 ++latch;

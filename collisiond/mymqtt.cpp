@@ -1,8 +1,10 @@
 #include "mymqtt.h"
 
+#include "alarmreport.h"
 #include "cranemessages.h"
 #include "statefiles.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +22,9 @@ void MqttClient::mqttThreadSub()
         subscribe(_topic, 1);
 }
 
-MqttThread::MqttThread(QObject *parent) : MqttThreadBase(parent) {}
+MqttThread::MqttThread(QObject *parent)
+    : MqttThreadBase(parent)
+{}
 
 QString MqttThread::platformHost()
 {
@@ -166,4 +170,12 @@ void MqttThread::VicinityAttitudeSlots(QString top, QString string)
 void MqttThread::VicinityStatusSlots(QString top, QString string)
 {
     onRegDevice(top + QStringLiteral("/Vicinity/Status"), string);
+}
+
+void MqttThread::AlarmSlots(QString alarm, int level, QString top, bool triggered)
+{
+    const QString topic = top + QStringLiteral("/Alarm");
+    qDebug() << topic;
+    onRegDevice(topic,
+                collisionAlarmReport(alarm, level, triggered, QDateTime::currentMSecsSinceEpoch()));
 }

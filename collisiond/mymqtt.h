@@ -50,6 +50,8 @@ public slots:
     void VicinityAttributeSlots(QString top, QString string);
     void VicinityAttitudeSlots(QString top, QString string);
     void VicinityStatusSlots(QString top, QString string);
+    // An alarm report on top + "/Alarm"; nothing in the daemon sends alarms to the platform.
+    void AlarmSlots(QString alarm, int level, QString top, bool triggered);
 
 signals:
     void CollideSignal(FoundationData foundata);

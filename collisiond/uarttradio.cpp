@@ -18,7 +18,9 @@ const QString radioFile = QStringLiteral("Radio.txt");
 
 } // namespace
 
-Radio::Radio(QObject *parent) : QThread(parent) {}
+Radio::Radio(QObject *parent)
+    : QThread(parent)
+{}
 
 Radio::~Radio()
 {

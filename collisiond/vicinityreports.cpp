@@ -2,6 +2,7 @@
 // byte-identical text, which is how the engine decides whether to send.
 #include "jcjj.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,12 @@ QJsonObject envelope(const QString &upload)
 double hundredths(float value)
 {
     return double(std::trunc(value * 100.0f)) / 100.0;
+}
+
+// Truncation toward zero to hundredths in double precision.
+double hundredthsOf(double value)
+{
+    return std::trunc(value * 100.0) / 100.0;
 }
 
 QString indented(const QJsonObject &report)
@@ -98,11 +105,73 @@ QString JCJJ::VicinityStatus(const QList<tBasis> &list)
     QJsonObject report = envelope(QStringLiteral("VicinityStatus"));
     QJsonArray neighbours;
     for (const tBasis &record : list) {
-        neighbours.append(QJsonObject{
-            {QStringLiteral("duid"), record.top},
-            {QStringLiteral("status"), record.ageTicks > onlineAgeLimit
-                                           ? QStringLiteral("offline")
-                                           : QStringLiteral("online")}});
+        neighbours.append(QJsonObject{{QStringLiteral("duid"), record.top},
+                                      {QStringLiteral("status"), record.ageTicks > onlineAgeLimit
+                                                                     ? QStringLiteral("offline")
+                                                                     : QStringLiteral("online")}});
+    }
+    report.insert(QStringLiteral("neighbours"), neighbours);
+    return indented(report);
+}
+
+QString JCJJ::VisualAngleChangeBask(const FoundationData &own, const QList<tBasis> &list)
+{
+    QJsonObject report = envelope(QStringLiteral("Vicinity"));
+    report.insert(QStringLiteral("self"),
+                  QJsonObject{{QStringLiteral("duid"), own.top},
+                              {QStringLiteral("label"), own.name},
+                              {QStringLiteral("type"), own.type},
+                              {QStringLiteral("x"), 0},
+                              {QStringLiteral("y"), 0},
+                              {QStringLiteral("armlenth"), double(own.armlen)},
+                              {QStringLiteral("heightzero"), own.heightzero},
+                              {QStringLiteral("craneheight"), double(own.craneheight)},
+                              {QStringLiteral("armwidth"), double(own.armwidth)},
+                              {QStringLiteral("safedistance"), double(own.safelen)}});
+    QJsonArray neighbours;
+    for (const tBasis &record : list) {
+        // The own jib points up the page.
+        const QPointF turned = Local_basis(record.location_X, record.moffset - own.rotation);
+        neighbours.append(
+            QJsonObject{{QStringLiteral("duid"), record.top},
+                        {QStringLiteral("label"), record.name},
+                        {QStringLiteral("type"), record.type},
+                        {QStringLiteral("x"), hundredthsOf(turned.y())},
+                        {QStringLiteral("y"), hundredthsOf(-turned.x())},
+                        {QStringLiteral("armlenth"), double(record.armlen)},
+                        {QStringLiteral("heightzero"), record.heightzero},
+                        {QStringLiteral("craneheight"), double(record.craneheight)},
+                        {QStringLiteral("armwidth"), double(record.armwidth)},
+                        {QStringLiteral("safedistance"), double(record.safedistance)}});
+    }
+    report.insert(QStringLiteral("neighbours"), neighbours);
+    return indented(report);
+}
+
+QString JCJJ::VisualAngleChangeAngle(const FoundationData &own, const QList<tBasis> &list)
+{
+    return VisualAngleChangeAngle(own, list, QDateTime::currentMSecsSinceEpoch());
+}
+
+QString JCJJ::VisualAngleChangeAngle(const FoundationData &own, const QList<tBasis> &list,
+                                     qint64 timestamp)
+{
+    QJsonObject report = envelope(QStringLiteral("Attitude"));
+    report.insert(QStringLiteral("timestamp"), double(timestamp));
+    report.insert(QStringLiteral("self"),
+                  QJsonObject{{QStringLiteral("label"), own.name},
+                              {QStringLiteral("slewing"), 0},
+                              {QStringLiteral("luffing"), hundredths(own.travel)},
+                              {QStringLiteral("hoisting"), hundredths(own.height)}});
+    QJsonArray neighbours;
+    for (const tBasis &record : list) {
+        const float slewing =
+            record.moffset + own.rotation - HcalculateDegree(record.rotation, record.hoffset);
+        neighbours.append(QJsonObject{{QStringLiteral("duid"), record.top},
+                                      {QStringLiteral("label"), record.name},
+                                      {QStringLiteral("slewing"), hundredths(slewing)},
+                                      {QStringLiteral("luffing"), hundredths(record.travel)},
+                                      {QStringLiteral("hoisting"), hundredths(record.height)}});
     }
     report.insert(QStringLiteral("neighbours"), neighbours);
     return indented(report);

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QUrl>
 
-VoiceAlarm::VoiceAlarm(QObject *parent) : QThread(parent) {}
+VoiceAlarm::VoiceAlarm(QObject *parent)
+    : QThread(parent)
+{}
 
 void VoiceAlarm::run()
 {
@@ -54,17 +56,16 @@ bool VoiceAlarm::playAudioAndWait(const QString &path, int limitMs)
     QEventLoop loop;
     bool finished = false;
     bool failed = false;
-    QObject::connect(&player, &QMediaPlayer::stateChanged, &loop,
-                     [&](QMediaPlayer::State state) {
-                         if (state == QMediaPlayer::StoppedState) {
-                             finished = true;
-                             loop.quit();
-                         }
-                     });
+    QObject::connect(&player, &QMediaPlayer::stateChanged, &loop, [&](QMediaPlayer::State state) {
+        if (state == QMediaPlayer::StoppedState) {
+            finished = true;
+            loop.quit();
+        }
+    });
     QObject::connect(&player, qOverload<QMediaPlayer::Error>(&QMediaPlayer::error), &loop,
                      [&](QMediaPlayer::Error) {
-                         qWarning() << "voice prompt cannot be played:" << path
-                                    << player.errorString();
+                         qWarning()
+                             << "voice prompt cannot be played:" << path << player.errorString();
                          failed = true;
                          loop.quit();
                      });

@@ -66,8 +66,8 @@ double microsecondsPerMessage(int neighbourCount)
                      &MqttThread::VicinityAttributeSlots);
     QObject::connect(&engine, qOverload<QString, QString>(&JCJJ::VicinityAttitudeSignals),
                      &platform, &MqttThread::VicinityAttitudeSlots);
-    QObject::connect(&engine, qOverload<QString, QString>(&JCJJ::VicinityStatusSignals),
-                     &platform, &MqttThread::VicinityStatusSlots);
+    QObject::connect(&engine, qOverload<QString, QString>(&JCJJ::VicinityStatusSignals), &platform,
+                     &MqttThread::VicinityStatusSlots);
     QObject::connect(&engine, qOverload<QString>(&JCJJ::VicinityAttitudeSignals), &local,
                      &LocalData::VicinityAttitudeSlots);
     QObject::connect(&engine, qOverload<QString>(&JCJJ::VicinityStatusSignals), &local,
@@ -112,8 +112,8 @@ double segmentCallsPerSecond()
     timer.start();
     for (int i = 0; i < calls; ++i) {
         const int k = (i * 4) & 4095;
-        sink += QDrawingPaperView::LineTLone(points[k], points[k + 1], points[k + 2],
-                                             points[k + 3], nearest);
+        sink += QDrawingPaperView::LineTLone(points[k], points[k + 1], points[k + 2], points[k + 3],
+                                             nearest);
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (sink < 0)

@@ -44,9 +44,9 @@ void DaemonFixture::cleanup()
         qInfo().noquote() << "daemon output:\n" << m_daemon->output().right(4000);
     m_daemon.reset();
     // The next case starts without the retained messages of this one.
-    for (const QString &topic : {QStringLiteral("Local/Config/Workset"),
-                                 QStringLiteral("Local/IdentityInfo"), QStringLiteral("Local/DUID"),
-                                 attributeTopic, statusTopic})
+    for (const QString &topic :
+         {QStringLiteral("Local/Config/Workset"), QStringLiteral("Local/IdentityInfo"),
+          QStringLiteral("Local/DUID"), attributeTopic, statusTopic})
         QVERIFY(m_local->publish(topic, QByteArray(), 1, true));
     m_local.reset();
 }
@@ -58,8 +58,7 @@ void DaemonFixture::startDaemon()
     QVERIFY(m_daemon->waitForOutput(QStringLiteral("subscribed is sucessed topic: \"Local/#\"")));
 }
 
-void DaemonFixture::publishLocal(const QString &topic, const QByteArray &payload,
-                                       bool retained)
+void DaemonFixture::publishLocal(const QString &topic, const QByteArray &payload, bool retained)
 {
     QVERIFY(m_local->publish(topic, payload, 1, retained));
 }
@@ -86,19 +85,17 @@ void DaemonFixture::setUpOwnCrane(double rotation, double travel, double height,
     syncLocal();
 }
 
-void DaemonFixture::sendNeighbourWorkset(const PlatformPeer &peer,
-                                               const NeighbourWorkset &workset)
+void DaemonFixture::sendNeighbourWorkset(const PlatformPeer &peer, const NeighbourWorkset &workset)
 {
     const int before = m_daemon->countInOutput(QStringLiteral("mymqtt配置文件写入"));
     QVERIFY(peer.publishWorkset(workset));
     QVERIFY(m_daemon->waitForOutput(QStringLiteral("mymqtt配置文件写入"), before + 1));
 }
 
-void DaemonFixture::sendNeighbourData(const PlatformPeer &peer, double rotation,
-                                            double travel, double height)
+void DaemonFixture::sendNeighbourData(const PlatformPeer &peer, double rotation, double travel,
+                                      double height)
 {
     const int before = m_daemon->countInOutput(checkLine);
     QVERIFY(peer.publishData(rotation, travel, height));
     QVERIFY(m_daemon->waitForOutput(checkLine, before + 1));
 }
-

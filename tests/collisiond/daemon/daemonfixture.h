@@ -48,8 +48,7 @@ protected:
                        const QByteArray &workset = fixture("local-workset.json"));
     // Each returns once the daemon has handled the message.
     void sendNeighbourWorkset(const PlatformPeer &peer, const NeighbourWorkset &workset);
-    void sendNeighbourData(const PlatformPeer &peer, double rotation, double travel,
-                           double height);
+    void sendNeighbourData(const PlatformPeer &peer, double rotation, double travel, double height);
 
     QString m_caseDirectory;
     std::unique_ptr<DaemonProcess> m_daemon;

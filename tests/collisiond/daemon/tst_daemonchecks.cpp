@@ -75,7 +75,8 @@ void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
     sendNeighbourData(neighbour, 90, 40, 20);
     QVERIFY(alarms.waitForCount(QStringLiteral("Local/Alarm"), 4));
     const QJsonObject slewingEnd = alarmElement(alarms.messages().at(2));
-    QCOMPARE(slewingEnd.value("detail").toString(), alarmElement(raised).value("detail").toString());
+    QCOMPARE(slewingEnd.value("detail").toString(),
+             alarmElement(raised).value("detail").toString());
     QCOMPARE(slewingEnd.value("level").toInt(), 15);
     QCOMPARE(slewingEnd.value("triggered").toBool(), false);
     const QJsonObject structureEnd = alarmElement(alarms.messages().at(3));
@@ -101,7 +102,8 @@ void DaemonChecksTest::publishesVicinityReportsOnceAndRetained()
     QVERIFY(local.waitForCount(statusTopic, 1));
     QCOMPARE(local.messagesOn(attributeTopic).first().payload,
              fixture("e2e-vicinity-attribute.json"));
-    QCOMPARE(local.messagesOn(attitudeTopic).first().payload, fixture("e2e-vicinity-attitude.json"));
+    QCOMPARE(local.messagesOn(attitudeTopic).first().payload,
+             fixture("e2e-vicinity-attitude.json"));
     QCOMPARE(local.messagesOn(statusTopic).first().payload, fixture("e2e-vicinity-status.json"));
     for (const ObservedMessage &message : local.messages())
         QCOMPARE(message.qos, 0);
@@ -165,8 +167,8 @@ void DaemonChecksTest::reportsSilentNeighbourOffline()
         [&] {
             talking.publishData(0, 40, 2);
             QTest::qWait(100);
-            return !local.messages().isEmpty()
-                && statusOf(local.messages().last(), 0) == QLatin1String("offline");
+            return !local.messages().isEmpty() &&
+                   statusOf(local.messages().last(), 0) == QLatin1String("offline");
         },
         8000);
     QVERIFY(offline);

@@ -123,8 +123,8 @@ void DaemonJoinTest::positionsNewNeighbour()
                                           .toArray()
                                           .first()
                                           .toObject();
-            return entry.value("label").toString() == QLatin1String("T9")
-                && entry.value("x").toDouble() == 50.0 && entry.value("y").toDouble() == 0.0;
+            return entry.value("label").toString() == QLatin1String("T9") &&
+                   entry.value("x").toDouble() == 50.0 && entry.value("y").toDouble() == 0.0;
         },
         5000));
 }

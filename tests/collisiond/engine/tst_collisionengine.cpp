@@ -48,9 +48,12 @@ FoundationData neighbourCrane(const QString &top = QStringLiteral("DEV-N1"))
 
 QJsonObject neighbourEntry(const QString &top, const QString &name, double locationX)
 {
-    return {{QStringLiteral("top"), top},       {QStringLiteral("name"), name},
-            {QStringLiteral("location_X"), locationX}, {QStringLiteral("location_Y"), 0},
-            {QStringLiteral("moffset"), 0},     {QStringLiteral("hoffset"), 0},
+    return {{QStringLiteral("top"), top},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("location_X"), locationX},
+            {QStringLiteral("location_Y"), 0},
+            {QStringLiteral("moffset"), 0},
+            {QStringLiteral("hoffset"), 0},
             {QStringLiteral("craneheight"), 50}};
 }
 
@@ -63,7 +66,9 @@ void writeNeighbourFile(const QJsonArray &entries)
 
 struct AlarmSpy
 {
-    explicit AlarmSpy(JCJJ *engine) : spy(engine, &JCJJ::CollideMessageSignals) {}
+    explicit AlarmSpy(JCJJ *engine)
+        : spy(engine, &JCJJ::CollideMessageSignals)
+    {}
     QList<QList<QVariant>> atLevel(int level) const
     {
         QList<QList<QVariant>> result;

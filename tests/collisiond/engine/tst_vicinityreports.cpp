@@ -80,6 +80,7 @@ private slots:
     void unchangedRecordsGiveIdenticalText();
     void emptyListGivesEmptyNeighbourArrays();
     void alarmReportMatchesFormat();
+    void turningPlanVariants();
 };
 
 void VicinityReportsTest::vicinityReportMatchesFormat()
@@ -122,6 +123,33 @@ void VicinityReportsTest::alarmReportMatchesFormat()
     QCOMPARE(collisionAlarmReport(QStringLiteral("回转距离进人T2塔机\n回转区还有0.00米"), 15, true,
                                   1700000000123),
              fixture("alarm-slewing-raised.json"));
+}
+
+void VicinityReportsTest::turningPlanVariants()
+{
+    QList<tBasis> list = neighbourList();
+    list[0].location_X = 50;
+    list[0].moffset = 30;
+    FoundationData own = ownCrane();
+    own.rotation = 30; // the own jib points at the neighbour
+
+    const QJsonObject vicinity =
+        QJsonDocument::fromJson(JCJJ::VisualAngleChangeBask(own, list).toUtf8()).object();
+    QVERIFY(!vicinity.value("self").toObject().contains("reararm"));
+    const QJsonObject entry = vicinity.value("neighbours").toArray().first().toObject();
+    QVERIFY(!entry.contains("reararm"));
+    QCOMPARE(entry.value("x").toDouble(), 0.0);
+    QCOMPARE(entry.value("y").toDouble(), -50.0);
+
+    own.rotation = 123.456f;
+    list[0].moffset = 10; // heading 350
+    const QJsonObject attitude =
+        QJsonDocument::fromJson(JCJJ::VisualAngleChangeAngle(own, list, 1700000000123).toUtf8())
+            .object();
+    QCOMPARE(attitude.value("timestamp").toDouble(), 1700000000123.0);
+    QCOMPARE(attitude.value("self").toObject().value("slewing").toDouble(), 0.0);
+    QCOMPARE(attitude.value("neighbours").toArray().first().toObject().value("slewing").toDouble(),
+             -216.54);
 }
 
 QTEST_GUILESS_MAIN(VicinityReportsTest)

@@ -36,6 +36,7 @@ private slots:
     void hookRopeFollowsHeightReference_data();
     void hookRopeFollowsHeightReference();
     void jibSegmentAtGivenHeight();
+    void segmentFamilyTurnsAndHangs();
 };
 
 void CraneGeometryTest::normalisesAngles_data()
@@ -138,6 +139,28 @@ void CraneGeometryTest::jibSegmentAtGivenHeight()
     JCJJ::rotationT3D(neighbour, neighbour.armlen, 0, &begin, &end, 1);
     QVERIFY(near(begin, QVector3D(80, 0, 0)));
     QVERIFY(near(end, QVector3D(80, 60, 0)));
+}
+
+void CraneGeometryTest::segmentFamilyTurnsAndHangs()
+{
+    FoundationData own = crane(40, 50, 15, 20, 10); // heading 0: along +x
+    QVector3D begin, end;
+    JCJJ::rotationT3DREAR(own, own.reararm, 40, &begin, &end, 0);
+    QVERIFY(near(begin, QVector3D(0, 0, 40)));
+    QVERIFY(near(end, QVector3D(-15, 0, 40)));
+    JCJJ::heightT3D(own, own.travel, 40, &begin, &end, 0);
+    QVERIFY(near(begin, QVector3D(20, 0, 40)));
+    QVERIFY(near(end, QVector3D(20, 0, 30)));
+    JCJJ::rotationT3DBrack(own, own.armlen, 0, &begin, &end, 0);
+    QVERIFY(near(end, QVector3D(50, 0, 0)));
+
+    FoundationData neighbour = crane(40, 60, 15, 20, 10);
+    neighbour.location_X = 80; // rotation 0, offset 0: heading 180, along -x
+    JCJJ::rotationT3DBrack(neighbour, neighbour.armlen, 0, &begin, &end, 1);
+    QVERIFY(near(begin, QVector3D(80, 0, 0)));
+    QVERIFY(near(end, QVector3D(140, 0, 0)));
+    JCJJ::rotationT3DREAR(neighbour, neighbour.reararm, 0, &begin, &end, 1);
+    QVERIFY(near(end, QVector3D(95, 0, 0)));
 }
 
 QTEST_APPLESS_MAIN(CraneGeometryTest)

@@ -8,8 +8,7 @@
 
 namespace {
 
-float distanceOf(const QVector3D &a1, const QVector3D &a2, const QVector3D &b1,
-                 const QVector3D &b2)
+float distanceOf(const QVector3D &a1, const QVector3D &a2, const QVector3D &b1, const QVector3D &b2)
 {
     QVector3D nearest;
     return QDrawingPaperView::LineTLone(a1, a2, b1, b2, nearest);
@@ -72,8 +71,8 @@ void SegmentDistanceTest::returnsTrueMinimumDistance_data()
     QTest::newRow("crossing off centre") << QVector3D(0, 0, 0) << QVector3D(10, 0, 0)
                                          << QVector3D(5, -3, 0) << QVector3D(5, 7, 0) << 0.0;
     QTest::newRow("point against long segment")
-        << QVector3D(0, 0, 0) << QVector3D(0, 0, 0) << QVector3D(1, 0, 0)
-        << QVector3D(1001, 0, 0) << 1.0;
+        << QVector3D(0, 0, 0) << QVector3D(0, 0, 0) << QVector3D(1, 0, 0) << QVector3D(1001, 0, 0)
+        << 1.0;
     QTest::newRow("two points") << QVector3D(1, 2, 3) << QVector3D(1, 2, 3) << QVector3D(4, 6, 3)
                                 << QVector3D(4, 6, 3) << 5.0;
     QTest::newRow("second segment a point") << QVector3D(0, 0, 0) << QVector3D(10, 0, 0)
@@ -83,13 +82,12 @@ void SegmentDistanceTest::returnsTrueMinimumDistance_data()
     QTest::newRow("collinear apart") << QVector3D(0, 0, 0) << QVector3D(10, 0, 0)
                                      << QVector3D(13, 0, 0) << QVector3D(20, 0, 0) << 3.0;
     QTest::newRow("collinear apart, reversed") << QVector3D(0, 0, 0) << QVector3D(10, 0, 0)
-                                               << QVector3D(20, 0, 0) << QVector3D(13, 0, 0)
-                                               << 3.0;
+                                               << QVector3D(20, 0, 0) << QVector3D(13, 0, 0) << 3.0;
     QTest::newRow("collinear overlapping") << QVector3D(0, 0, 0) << QVector3D(10, 0, 0)
                                            << QVector3D(5, 0, 0) << QVector3D(15, 0, 0) << 0.0;
     QTest::newRow("skew, closest at end points")
-        << QVector3D(0, 0, 0) << QVector3D(10, 0, 0) << QVector3D(15, -5, 3)
-        << QVector3D(15, 5, 3) << std::sqrt(34.0);
+        << QVector3D(0, 0, 0) << QVector3D(10, 0, 0) << QVector3D(15, -5, 3) << QVector3D(15, 5, 3)
+        << std::sqrt(34.0);
     QTest::newRow("nearly parallel, crossing 1 m above")
         << QVector3D(0, 0, 0) << QVector3D(100, 0, 0) << QVector3D(0, 0.001f, 1)
         << QVector3D(100, -0.001f, 1) << 1.0;
@@ -131,14 +129,14 @@ void SegmentDistanceTest::pointToSegmentDistance_data()
     QTest::addColumn<QVector3D>("a");
     QTest::addColumn<QVector3D>("b");
     QTest::addColumn<double>("expected");
-    QTest::newRow("segment is a point") << QVector3D(3, 4, 0) << QVector3D(0, 0, 0)
-                                        << QVector3D(0, 0, 0) << 5.0;
-    QTest::newRow("beyond the end") << QVector3D(13, 4, 0) << QVector3D(0, 0, 0)
-                                    << QVector3D(10, 0, 0) << 5.0;
-    QTest::newRow("before the start") << QVector3D(-3, 0, 4) << QVector3D(0, 0, 0)
-                                      << QVector3D(10, 0, 0) << 5.0;
-    QTest::newRow("beside the segment") << QVector3D(5, 3, 4) << QVector3D(0, 0, 0)
-                                        << QVector3D(10, 0, 0) << 5.0;
+    QTest::newRow("segment is a point")
+        << QVector3D(3, 4, 0) << QVector3D(0, 0, 0) << QVector3D(0, 0, 0) << 5.0;
+    QTest::newRow("beyond the end")
+        << QVector3D(13, 4, 0) << QVector3D(0, 0, 0) << QVector3D(10, 0, 0) << 5.0;
+    QTest::newRow("before the start")
+        << QVector3D(-3, 0, 4) << QVector3D(0, 0, 0) << QVector3D(10, 0, 0) << 5.0;
+    QTest::newRow("beside the segment")
+        << QVector3D(5, 3, 4) << QVector3D(0, 0, 0) << QVector3D(10, 0, 0) << 5.0;
 }
 
 void SegmentDistanceTest::pointToSegmentDistance()
@@ -180,8 +178,8 @@ void SegmentDistanceTest::isSymmetricAndNeverAboveEndPointDistances()
         QVERIFY(std::abs(distanceOf(a2, a1, b1, b2) - d) <= tolerance);
         QVERIFY(std::abs(distanceOf(a1, a2, b2, b1) - d) <= tolerance);
 
-        const float endPoints = std::min({(a1 - b1).length(), (a1 - b2).length(),
-                                          (a2 - b1).length(), (a2 - b2).length()});
+        const float endPoints = std::min(
+            {(a1 - b1).length(), (a1 - b2).length(), (a2 - b1).length(), (a2 - b2).length()});
         QVERIFY(d <= endPoints + tolerance);
 
         // Never worse than a dense search, and never below what the search finds by more

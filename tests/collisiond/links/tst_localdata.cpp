@@ -35,9 +35,8 @@ QJsonObject reginfo(const QJsonValue &type, const QString &company, const QStrin
     return {{"type", QJsonObject{{"id", type}}},
             {"company",
              QJsonObject{{"id", company},
-                         {"department",
-                          QJsonObject{{"id", department},
-                                      {"project", QJsonObject{{"id", project}}}}}}},
+                         {"department", QJsonObject{{"id", department},
+                                                    {"project", QJsonObject{{"id", project}}}}}}},
             {"vendor", QJsonObject{{"id", vendor}}},
             {"owner", QJsonObject{{"id", owner}}},
             {"generic", QJsonObject{{"fieldnumber", "T1"}}}};
@@ -114,10 +113,8 @@ void LocalDataTest::refusesIdsThatWouldReshapeFilter_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("no reginfo") << QByteArray("{}");
-    QTest::newRow("empty department")
-        << identity(reginfo(7, "CO1", "", "PR1", "VE1", "OW1"));
-    QTest::newRow("slash in company")
-        << identity(reginfo(7, "CO/1", "DE1", "PR1", "VE1", "OW1"));
+    QTest::newRow("empty department") << identity(reginfo(7, "CO1", "", "PR1", "VE1", "OW1"));
+    QTest::newRow("slash in company") << identity(reginfo(7, "CO/1", "DE1", "PR1", "VE1", "OW1"));
     QTest::newRow("plus in vendor") << identity(reginfo(7, "CO1", "DE1", "PR1", "+", "OW1"));
     QTest::newRow("hash in owner") << identity(reginfo(7, "CO1", "DE1", "PR1", "VE1", "O#"));
     QJsonObject numericProject = reginfo(7, "CO1", "DE1", "PR1", "VE1", "OW1");
@@ -188,8 +185,9 @@ void LocalDataTest::liveDataFeedsEngineAndRadio()
     LocalData link;
     QSignalSpy own(&link, &LocalData::Localdatasignals);
     QSignalSpy radio(&link, &LocalData::Radiosignals);
-    deliver(link, "Local/Data",
-            R"({"tower":[{"rotation":45.5,"gantry":[{"travel":12.5,"hoist":[{"height":-3.25}]}]}]})");
+    deliver(
+        link, "Local/Data",
+        R"({"tower":[{"rotation":45.5,"gantry":[{"travel":12.5,"hoist":[{"height":-3.25}]}]}]})");
     QCOMPARE(own.size(), 1);
     const FoundationData record = own.first().first().value<FoundationData>();
     QCOMPARE(record.rotation, 45.5f);
@@ -250,8 +248,9 @@ void LocalDataTest::stateFileRoundTrip()
         deliver(link, "Local/Config/Workset", fixture("local-workset.json"));
         deliver(link, "Local/IdentityInfo", fixture("local-identity.json"));
         deliver(link, "Local/DUID", fixture("local-duid.json"));
-        deliver(link, "Local/Config/Workset",
-                R"({"workset":[{"object":"general","armlen":50.1,"craneheight":40,"reararm":15,"safelen":6.5,"armwidth":0.1,"fieldnumber":"T1","type":"crop","heightzero":"bottom"}]})");
+        deliver(
+            link, "Local/Config/Workset",
+            R"({"workset":[{"object":"general","armlen":50.1,"craneheight":40,"reararm":15,"safelen":6.5,"armwidth":0.1,"fieldnumber":"T1","type":"crop","heightzero":"bottom"}]})");
     }
     QFile file(QStringLiteral("localdata.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -19,12 +19,12 @@ const QString prefix = QStringLiteral("F/7/0/CO1/DE1/PR1/VE2/OW2/0/");
 QByteArray workset(const QString &label, bool withSafeDistance = true)
 {
     QJsonObject general{{"object", "general"}, {"fieldnumber", label}, {"armlen", 60},
-                        {"craneheight", 50}, {"reararm", 14}, {"armwidth", 1.5},
-                        {"type", "cusp"}, {"heightzero", "top"}};
+                        {"craneheight", 50},   {"reararm", 14},        {"armwidth", 1.5},
+                        {"type", "cusp"},      {"heightzero", "top"}};
     if (withSafeDistance)
         general.insert("safelen", 6.5);
-    return QJsonDocument(QJsonObject{{"workset", QJsonArray{QJsonObject{{"object", "moment"}},
-                                                            general}}})
+    return QJsonDocument(
+               QJsonObject{{"workset", QJsonArray{QJsonObject{{"object", "moment"}}, general}}})
         .toJson();
 }
 
@@ -204,15 +204,20 @@ void PlatformLinkTest::publishesReportsUnderOwnTopic()
     QVERIFY(platform.isConnected());
     MqttThread link;
     link.TopSlots(QStringLiteral("F/7/0/CO1/DE1/PR1/+/+/+/"), QStringLiteral("DEV-OWN"));
-    QVERIFY(QTest::qWaitFor([&] { return link.client() && link.client()->isConnectedToHost(); },
-                            5000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return link.client() && link.client()->isConnectedToHost(); }, 5000));
 
     link.VicinityAttributeSlots(own, QStringLiteral("attribute"));
     link.VicinityAttitudeSlots(own, QStringLiteral("attitude"));
     link.VicinityStatusSlots(own, QStringLiteral("status"));
-    QVERIFY(platform.waitForCount(own + QStringLiteral("/Vicinity/Status"), 1));
+    link.AlarmSlots(QStringLiteral("text"), 15, own, true);
+    QVERIFY(platform.waitForCount(own + QStringLiteral("/Alarm"), 1));
     const QList<TestSupport::ObservedMessage> messages = platform.messages();
-    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.size(), 4);
+    const QJsonObject alarm = QJsonDocument::fromJson(messages.at(3).payload).object();
+    QCOMPARE(alarm.value("upload").toString(), QStringLiteral("alarm"));
+    QCOMPARE(alarm.value("alarm").toArray().first().toObject().value("detail").toString(),
+             QStringLiteral("text"));
     QCOMPARE(messages.at(0).topic, own + QStringLiteral("/Vicinity/Attribute"));
     QCOMPARE(messages.at(0).payload, QByteArray("attribute"));
     QCOMPARE(messages.at(1).topic, own + QStringLiteral("/Vicinity/Attitude"));

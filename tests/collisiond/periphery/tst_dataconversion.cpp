@@ -36,11 +36,10 @@ void DataConversionTest::leavesKnownTopicsAlone()
 void DataConversionTest::buildsTravelTable()
 {
     DataConversion converter;
-    converter.Calculation(
-        QStringLiteral(R"({"idcard":"0","upLoad":"calibration",)"
-                       R"("travel":[{"AD":1200,"value":3.5},{"AD":"1200"}],)"
-                       R"("rotation":[{"AD":1,"value":2}]})"),
-        QString());
+    converter.Calculation(QStringLiteral(R"({"idcard":"0","upLoad":"calibration",)"
+                                         R"("travel":[{"AD":1200,"value":3.5},{"AD":"1200"}],)"
+                                         R"("rotation":[{"AD":1,"value":2}]})"),
+                          QString());
     QCOMPARE(converter.conversions().size(), 1);
     const Conversion travel = converter.conversions().first();
     QCOMPARE(travel.quantity, QStringLiteral("travel"));

@@ -50,8 +50,8 @@ void RadioFrameTest::takesTexts_data()
     QTest::addColumn<int>("value");
     QTest::newRow("rotation") << "rotation12345" << true << 7 << 12345;
     QTest::newRow("negative height") << "height-325" << true << 5 << 0xFEBB;
-    QTest::newRow("negative rotation is brought into a turn") << "rotation-1000" << true << 7
-                                                              << 35000;
+    QTest::newRow("negative rotation is brought into a turn")
+        << "rotation-1000" << true << 7 << 35000;
     QTest::newRow("rotation of more than a turn") << "rotation72050" << true << 7 << 50;
     QTest::newRow("name with digits") << "name5号" << true << 0 << 5;
     QTest::newRow("name without digits") << "nameT" << false << 0 << 0;
@@ -135,7 +135,8 @@ void RadioFrameTest::resynchronisesAfterGarbage()
     QByteArray damaged = frame;
     damaged[5] = char(damaged[5] ^ 0x40);
     RadioFrame::Reader reader;
-    const std::vector<Decoded> frames = reader.feed(QByteArray("\x01\x02\x03", 3) + damaged + frame);
+    const std::vector<Decoded> frames =
+        reader.feed(QByteArray("\x01\x02\x03", 3) + damaged + frame);
     QCOMPARE(int(frames.size()), 1);
     QCOMPARE(frames.front().identifier, 9);
     QCOMPARE(frames.front().third, 3.0);

@@ -84,8 +84,9 @@ void RadioLinkTest::sendsFrameAndTakesNeighboursFrames()
     QFile::remove(QStringLiteral("Radio.txt"));
 
     Radio radio;
-    connect(&radio, &Radio::CollideSignal, this,
-            [this](FoundationData record) { m_heard.append(record); }, Qt::QueuedConnection);
+    connect(
+        &radio, &Radio::CollideSignal, this,
+        [this](FoundationData record) { m_heard.append(record); }, Qt::QueuedConnection);
     radio.Radioslots(QStringLiteral("name5号"));
     radio.Radioslots(QStringLiteral("rotation33000"));
     radio.start();
@@ -103,8 +104,8 @@ void RadioLinkTest::sendsFrameAndTakesNeighboursFrames()
     QVERIFY(QTest::qWaitFor([] { return QFile::exists(QStringLiteral("Radio.txt")); }, 5000));
 
     // A pose frame for it, joined with one for a crane nobody knows.
-    QVERIFY(modem.send(RadioFrame::encode(7, 1, -3.25, 20.5, 330)
-                       + RadioFrame::encode(8, 1, 1, 1, 1)));
+    QVERIFY(
+        modem.send(RadioFrame::encode(7, 1, -3.25, 20.5, 330) + RadioFrame::encode(8, 1, 1, 1, 1)));
     QVERIFY(QTest::qWaitFor([this] { return !m_heard.isEmpty(); }, 5000));
     QTest::qWait(100);
     QCOMPARE(m_heard.size(), 1);

@@ -12,8 +12,7 @@ struct BusPublisher::Private
     explicit Private(quint16 port)
         : client("tcp://127.0.0.1:" + std::to_string(port),
                  "peer-" + QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString())
-    {
-    }
+    {}
 
     bool ensureConnected()
     {
@@ -33,7 +32,9 @@ struct BusPublisher::Private
     mqtt::async_client client;
 };
 
-BusPublisher::BusPublisher(quint16 port) : d(std::make_unique<Private>(port)) {}
+BusPublisher::BusPublisher(quint16 port)
+    : d(std::make_unique<Private>(port))
+{}
 
 BusPublisher::~BusPublisher()
 {
@@ -44,8 +45,7 @@ BusPublisher::~BusPublisher()
     }
 }
 
-bool BusPublisher::publish(const QString &topic, const QByteArray &payload, int qos,
-                           bool retained)
+bool BusPublisher::publish(const QString &topic, const QByteArray &payload, int qos, bool retained)
 {
     if (!d->ensureConnected())
         return false;

@@ -11,8 +11,7 @@ PlatformPeer::PlatformPeer(const QString &dataPrefix, const QString &deviceId, q
     : m_dataPrefix(dataPrefix)
     , m_deviceId(deviceId)
     , m_publisher(std::make_unique<BusPublisher>(port))
-{
-}
+{}
 
 QString PlatformPeer::topic(const QString &channel) const
 {
@@ -31,11 +30,11 @@ QByteArray PlatformPeer::worksetPayload(const NeighbourWorkset &workset)
                         {QStringLiteral("heightzero"), workset.heightzero}};
     if (workset.safelen)
         general.insert(QStringLiteral("safelen"), *workset.safelen);
-    const QJsonObject report{{QStringLiteral("version"), QStringLiteral("0.1.0")},
-                             {QStringLiteral("timestamp"),
-                              double(QDateTime::currentMSecsSinceEpoch())},
-                             {QStringLiteral("upload"), QStringLiteral("Workset")},
-                             {QStringLiteral("workset"), QJsonArray{general}}};
+    const QJsonObject report{
+        {QStringLiteral("version"), QStringLiteral("0.1.0")},
+        {QStringLiteral("timestamp"), double(QDateTime::currentMSecsSinceEpoch())},
+        {QStringLiteral("upload"), QStringLiteral("Workset")},
+        {QStringLiteral("workset"), QJsonArray{general}}};
     return QJsonDocument(report).toJson(QJsonDocument::Compact);
 }
 
@@ -46,11 +45,11 @@ QByteArray PlatformPeer::dataPayload(double rotation, double travel, double heig
                              {QStringLiteral("hoist"), QJsonArray{hoist}}};
     const QJsonObject tower{{QStringLiteral("rotation"), rotation},
                             {QStringLiteral("gantry"), QJsonArray{gantry}}};
-    const QJsonObject report{{QStringLiteral("version"), QStringLiteral("0.1.0")},
-                             {QStringLiteral("timestamp"),
-                              double(QDateTime::currentMSecsSinceEpoch())},
-                             {QStringLiteral("upload"), QStringLiteral("data")},
-                             {QStringLiteral("tower"), QJsonArray{tower}}};
+    const QJsonObject report{
+        {QStringLiteral("version"), QStringLiteral("0.1.0")},
+        {QStringLiteral("timestamp"), double(QDateTime::currentMSecsSinceEpoch())},
+        {QStringLiteral("upload"), QStringLiteral("data")},
+        {QStringLiteral("tower"), QJsonArray{tower}}};
     return QJsonDocument(report).toJson(QJsonDocument::Compact);
 }
 
