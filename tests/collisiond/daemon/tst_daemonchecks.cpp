@@ -1,6 +1,7 @@
 // End to end: collision alarms and vicinity reports of the running daemon.
 #include "daemonfixture.h"
 
+#include <brokerfixture.h>
 #include <busobserver.h>
 
 #include <QFile>
@@ -33,6 +34,7 @@ private slots:
     void raisesAndWithdrawsCollisionAlarms();
     void publishesVicinityReportsOnceAndRetained();
     void reportsSilentNeighbourOffline();
+    void keepsCheckingAfterBrokerComesBack();
 };
 
 void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
@@ -173,6 +175,34 @@ void DaemonChecksTest::reportsSilentNeighbourOffline()
         8000);
     QVERIFY(offline);
     QCOMPARE(statusOf(local.messages().last(), 1), QStringLiteral("online"));
+}
+
+void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    setUpOwnCrane(0, 10, 5);
+    {
+        const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+        sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
+        sendNeighbourData(neighbour, 90, 40, 2); // far apart
+    }
+
+    const QString localSubscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
+    QVERIFY(TestSupport::BrokerFixture::restart());
+    // Both links reconnect by themselves and subscribe again.
+    QVERIFY(m_daemon->waitForOutput(localSubscribed, 2, 15000));
+    QVERIFY(m_daemon->waitForOutput(platformSubscribed, 2, 15000));
+
+    m_local = std::make_unique<BusPublisher>(1883);
+    BusObserver alarms(1883, {QStringLiteral("Local/Alarm")});
+    QVERIFY(QTest::qWaitFor([&] { return alarms.isConnected(); }, 5000));
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    sendNeighbourData(neighbour, 0, 40, 2); // jibs overlap: the slewing alarm
+    QVERIFY(alarms.waitForCount(QStringLiteral("Local/Alarm"), 1));
+    const QJsonObject element = alarmElement(alarms.messages().first());
+    QCOMPARE(element.value("level").toInt(), 15);
+    QCOMPARE(element.value("triggered").toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(DaemonChecksTest)
