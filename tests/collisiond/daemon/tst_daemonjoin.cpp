@@ -20,6 +20,7 @@ private slots:
     void joinsPlatformWhateverOrderOfIdentityAndDeviceId();
     void refusesIdentityThatWouldReshapeFilter();
     void positionsNewNeighbour();
+    void corruptStateFilesNeverZeroTheSafeDistance();
 };
 
 void DaemonJoinTest::joinsPlatformWhateverOrderOfIdentityAndDeviceId_data()
@@ -127,6 +128,36 @@ void DaemonJoinTest::positionsNewNeighbour()
                    entry.value("x").toDouble() == 50.0 && entry.value("y").toDouble() == 0.0;
         },
         5000));
+}
+
+void DaemonJoinTest::corruptStateFilesNeverZeroTheSafeDistance()
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    for (const QString &name : {QStringLiteral("localdata.txt"), QStringLiteral("mymqtt.txt")}) {
+        QFile file(m_caseDirectory + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"safelen\": 0, \"armlen\": "); // cut off mid-write
+    }
+    QByteArray workset = fixture("local-workset.json");
+    workset.replace("\"safelen\":5,", "");
+    setUpOwnCrane(0, 10, 5, workset);
+    BusObserver alarms(1883, {QStringLiteral("Local/Alarm")});
+    QVERIFY(QTest::qWaitFor([&] { return alarms.isConnected(); }, 5000));
+
+    // A 25 m jib pointing back from 80 m ends 5 m from the own jib's tip: inside the
+    // 10 m slewing threshold of the default safe distance of 5 m.
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    NeighbourWorkset shortJib = neighbourWorkset(QStringLiteral("T2"));
+    shortJib.armlen = 25;
+    sendNeighbourWorkset(neighbour, shortJib);
+    sendNeighbourData(neighbour, 0, 20, 2);
+    QVERIFY(alarms.waitForCount(QStringLiteral("Local/Alarm"), 1));
+    QVERIFY(alarms.messages().first().payload.contains("5.00米"));
+
+    QFile stored(m_caseDirectory + QStringLiteral("/localdata.txt"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(stored.readAll()).object().value("safelen").toDouble(), 5.0);
 }
 
 QTEST_GUILESS_MAIN(DaemonJoinTest)
