@@ -67,6 +67,9 @@ public:
         reconnectTimer = new QTimer(q);
         reconnectTimer->setSingleShot(true);
         QObject::connect(reconnectTimer, &QTimer::timeout, q, [this] { startConnect(); });
+        pumpTimer = new QTimer(q);
+        pumpTimer->setSingleShot(true);
+        QObject::connect(pumpTimer, &QTimer::timeout, q, [this] { pump(); });
     }
 
     ~ClientPrivate() override
@@ -145,7 +148,7 @@ public:
         if (attempt != connectAttempt || userDisconnected || state == STATE_CONNECTED)
             return;
         state = STATE_CONNECTED;
-        flushOfflineBuffer();
+        pump();
         emit q->connected();
     }
 
@@ -173,47 +176,54 @@ public:
             reconnectTimer->start(reconnectInterval);
     }
 
-    void keepOffline(const Message &message)
+    // Every publish passes through one queue, so that order is kept: it holds messages while
+    // the client is disconnected and while Paho's window of messages in flight is full.
+    void enqueue(const Message &message)
     {
-        if (message.qos() == 0) {
+        if (message.qos() == 0 && state != STATE_CONNECTED) {
             qDebug() << "mqtt not connected, QoS 0 message dropped on" << message.topic();
             return;
         }
         if (offlineLimit <= 0)
             return;
-        while (int(offline.size()) >= offlineLimit) {
-            qWarning() << "mqtt offline buffer full, oldest message dropped on"
-                       << offline.front().topic();
-            offline.pop_front();
+        while (int(outgoing.size()) >= offlineLimit) {
+            qWarning() << "mqtt publish buffer full, oldest message dropped on"
+                       << outgoing.front().topic();
+            outgoing.pop_front();
         }
-        offline.push_back(message);
+        outgoing.push_back(message);
+        pump();
     }
 
-    void flushOfflineBuffer()
+    void pump()
     {
-        std::deque<Message> pending;
-        pending.swap(offline);
-        for (const Message &message : pending)
-            send(message);
+        while (paho && state == STATE_CONNECTED && !outgoing.empty()) {
+            const Message &message = outgoing.front();
+            const QByteArray payload = message.payload();
+            auto pahoMessage = mqtt::make_message(message.topic().toStdString(),
+                                                  payload.constData(), size_t(payload.size()),
+                                                  message.qos(), message.retain());
+            auto *context = new Message(message);
+            try {
+                paho->publish(pahoMessage, context, publishListener);
+            } catch (const mqtt::exception &exception) {
+                delete context;
+                const int code = exception.get_return_code();
+                if (code == MQTTASYNC_MAX_MESSAGES_INFLIGHT || code == MQTTASYNC_MAX_BUFFERED_MESSAGES)
+                    pumpTimer->start(5); // the window frees as acknowledgements come in
+                return;                  // otherwise the connection is going: kept for the next
+            }
+            outgoing.pop_front();
+        }
     }
 
-    void send(const Message &message)
+    // A message Paho could not deliver (the connection broke under it).
+    void requeueFailed(const Message &message)
     {
-        if (!paho || state != STATE_CONNECTED) {
-            keepOffline(message);
+        if (message.qos() == 0)
             return;
-        }
-        const QByteArray payload = message.payload();
-        auto pahoMessage = mqtt::make_message(message.topic().toStdString(), payload.constData(),
-                                              size_t(payload.size()), message.qos(),
-                                              message.retain());
-        auto *context = new Message(message);
-        try {
-            paho->publish(pahoMessage, context, publishListener);
-        } catch (const mqtt::exception &) {
-            delete context;
-            keepOffline(message);
-        }
+        outgoing.push_front(message);
+        pump();
     }
 
     // Completion of connect, publish and subscribe requests, on Paho's threads.
@@ -267,10 +277,11 @@ public:
     SubscribeListener subscribeListener;
     UnsubscribeListener unsubscribeListener;
     QTimer *reconnectTimer = nullptr;
+    QTimer *pumpTimer = nullptr;
     quint64 connectAttempt = 0;
     std::atomic<ConnectionState> state{STATE_INIT};
     bool userDisconnected = false;
-    std::deque<Message> offline;
+    std::deque<Message> outgoing;
 
     QHostAddress host;
     QString hostName;
@@ -324,7 +335,10 @@ void ClientPrivate::PublishListener::on_success(const mqtt::token &token)
     if (!message || !relay)
         return;
     const Message sent = *message;
-    relay->post([sent](ClientPrivate *d) { emit d->q->published(sent, sent.id()); });
+    relay->post([sent](ClientPrivate *d) {
+        emit d->q->published(sent, sent.id());
+        d->pump();
+    });
 }
 
 void ClientPrivate::PublishListener::on_failure(const mqtt::token &token)
@@ -332,15 +346,10 @@ void ClientPrivate::PublishListener::on_failure(const mqtt::token &token)
     std::unique_ptr<Message> message(static_cast<Message *>(token.get_user_context()));
     if (!message || !relay)
         return;
-    // A QoS 1/2 message that could not be delivered goes back into the offline buffer and is
+    // A QoS 1/2 message that could not be delivered goes back to the front of the queue and is
     // sent again after the next connection.
     const Message failed = *message;
-    relay->post([failed](ClientPrivate *d) {
-        if (d->state == STATE_CONNECTED)
-            d->send(failed);
-        else
-            d->keepOffline(failed);
-    });
+    relay->post([failed](ClientPrivate *d) { d->requeueFailed(failed); });
 }
 
 void ClientPrivate::SubscribeListener::on_success(const mqtt::token &token)
@@ -433,7 +442,7 @@ QByteArray Client::willMessage() const { return d->willMessage; }
 void Client::setWillMessage(const QByteArray &message) { d->willMessage = message; }
 int Client::offlineBufferLimit() const { return d->offlineLimit; }
 void Client::setOfflineBufferLimit(int messages) { d->offlineLimit = messages; }
-int Client::offlineBufferSize() const { return int(d->offline.size()); }
+int Client::offlineBufferSize() const { return int(d->outgoing.size()); }
 ConnectionState Client::connectionState() const { return d->state; }
 bool Client::isConnectedToHost() const { return d->state == STATE_CONNECTED; }
 
@@ -490,7 +499,7 @@ void Client::unsubscribe(const QString &topic)
 
 quint16 Client::publish(const Message &message)
 {
-    d->send(message);
+    d->enqueue(message);
     return message.id();
 }
 

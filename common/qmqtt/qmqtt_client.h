@@ -62,7 +62,8 @@ public:
     QByteArray willMessage() const;
     void setWillMessage(const QByteArray &message);
 
-    // Publishes kept while disconnected (QoS 1 and 2); 1000 by default.
+    // Publishes kept while disconnected (QoS 1 and 2) or while too many are in flight;
+    // 1000 by default.
     int offlineBufferLimit() const;
     void setOfflineBufferLimit(int messages);
     int offlineBufferSize() const;
