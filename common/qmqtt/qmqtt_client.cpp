@@ -83,6 +83,8 @@ public:
             } catch (const mqtt::exception &) {
             }
             paho->disable_callbacks();
+            // Before the listeners below are destroyed: Paho may still complete a request.
+            paho.reset();
         }
     }
 
