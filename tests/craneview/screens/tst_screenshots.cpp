@@ -1,18 +1,15 @@
 #include "busobserver.h"
 #include "networkisolation.h"
+#include "screenmessages.h"
 #include "screentools.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
 #include <csignal>
 #include <sys/types.h>
 
+using ScreenMessages::fixture;
 using ScreenTools::countNear;
 using ScreenTools::isNear;
 
@@ -39,25 +36,6 @@ const QRect acquisitionState(258, 272, 90, 60);
 const QRect trolleyState(258, 392, 90, 60);
 const QRect recordList(25, 660, 760, 120);
 const QPoint deviceStatusDot(400, 1226);
-
-QByteArray fixture(const QString &name, bool triggered = true)
-{
-    QFile file(QStringLiteral(CRANE_FIXTURES_DIR "/screens/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject message = QJsonDocument::fromJson(file.readAll()).object();
-    message.insert(QStringLiteral("timestamp"), QDateTime::currentMSecsSinceEpoch());
-    if (message.contains(QStringLiteral("alarm"))) {
-        QJsonArray alarms = message.value(QStringLiteral("alarm")).toArray();
-        for (int i = 0; i < alarms.size(); ++i) {
-            QJsonObject alarm = alarms.at(i).toObject();
-            alarm.insert(QStringLiteral("triggered"), triggered);
-            alarms[i] = alarm;
-        }
-        message.insert(QStringLiteral("alarm"), alarms);
-    }
-    return QJsonDocument(message).toJson(QJsonDocument::Compact);
-}
 
 } // namespace
 
@@ -104,12 +82,7 @@ void ScreenshotTest::initTestCase()
     craneview.start(QStringLiteral("setsid"), {QStringLiteral(CRANEVIEW_BINARY)});
     QVERIFY(craneview.waitForStarted(5000));
 
-    QVERIFY2(observer->waitFor(
-                 [](const TestSupport::ObservedMessage &message) {
-                     return message.topic == QLatin1String("Local/KOSA/Tx") &&
-                            message.payload.contains("online");
-                 },
-                 15000),
+    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 15000),
              "craneview did not announce itself online");
 }
 

@@ -4,13 +4,9 @@
 #include "mywidget.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
+#include "screenmessages.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QQmlProperty>
 #include <QQuickImageProvider>
 #include <QQuickItem>
@@ -18,28 +14,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
-
-QByteArray fixture(const QString &name, bool triggered = true)
-{
-    QFile file(QStringLiteral(CRANE_FIXTURES_DIR "/screens/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject message = QJsonDocument::fromJson(file.readAll()).object();
-    message.insert(QStringLiteral("timestamp"), QDateTime::currentMSecsSinceEpoch());
-    if (message.contains(QStringLiteral("alarm"))) {
-        QJsonArray alarms = message.value(QStringLiteral("alarm")).toArray();
-        for (int i = 0; i < alarms.size(); ++i) {
-            QJsonObject alarm = alarms.at(i).toObject();
-            alarm.insert(QStringLiteral("triggered"), triggered);
-            alarms[i] = alarm;
-        }
-        message.insert(QStringLiteral("alarm"), alarms);
-    }
-    return QJsonDocument(message).toJson(QJsonDocument::Compact);
-}
-
-} // namespace
+using ScreenMessages::fixture;
 
 // The host with the real bridge and the test's broker: what the screens say after recorded
 // messages arrive, read from the QML items, and the host's window and image channels.
@@ -73,12 +48,7 @@ void ScreenTextTest::initTestCase()
     host->show();
     root = host->widget()->rootObject();
     QVERIFY2(root, "main.qml did not load");
-    QVERIFY(observer.waitFor(
-        [](const TestSupport::ObservedMessage &message) {
-            return message.topic == QLatin1String("Local/KOSA/Tx") &&
-                   message.payload.contains("online");
-        },
-        10000));
+    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 10000));
 }
 
 QQuickItem *ScreenTextTest::item(const QString &objectName) const
