@@ -1,14 +1,12 @@
 // WS-Discovery of the dome camera against fake cameras answering on the multicast group of
 // the test's own network namespace.
 
-#include "fakeonvifcamera.h"
+#include "fakecameras.h"
 #include "networkisolation.h"
 #include "onvif_discover.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -41,9 +39,7 @@ private slots:
     void replacesTheTableOnEveryDiscovery();
 
 private:
-    FakeOnvifCamera *startCamera(const FakeOnvifCamera::Settings &settings);
-
-    std::vector<std::unique_ptr<FakeOnvifCamera>> m_cameras;
+    FakeCameras m_cameras;
 };
 
 void OnvifDiscoveryTest::initTestCase()
@@ -65,19 +61,9 @@ void OnvifDiscoveryTest::cleanup()
     m_cameras.clear();
 }
 
-FakeOnvifCamera *OnvifDiscoveryTest::startCamera(const FakeOnvifCamera::Settings &settings)
-{
-    auto camera = std::make_unique<FakeOnvifCamera>(settings);
-    QString error;
-    if (!camera->start(&error))
-        qFatal("fake camera did not start: %s", qPrintable(error));
-    m_cameras.push_back(std::move(camera));
-    return m_cameras.back().get();
-}
-
 void OnvifDiscoveryTest::findsTheConfiguredCamera()
 {
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
 
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
     QCOMPARE(discovered(), QStringList{camera->deviceServiceAddress()});
@@ -86,7 +72,7 @@ void OnvifDiscoveryTest::findsTheConfiguredCamera()
 
 void OnvifDiscoveryTest::probesForNetworkVideoTransmitters()
 {
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
 
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
     const QVector<FakeOnvifCamera::Probe> probes = camera->probes();
@@ -105,7 +91,7 @@ void OnvifDiscoveryTest::failsAfterTheTimeOutWhenNoCameraAnswers()
 {
     FakeOnvifCamera::Settings silent;
     silent.answerProbes = false;
-    FakeOnvifCamera *camera = startCamera(silent);
+    FakeOnvifCamera *camera = m_cameras.start(silent);
 
     QElapsedTimer clock;
     clock.start();
@@ -121,7 +107,7 @@ void OnvifDiscoveryTest::doesNotTakeACameraWhoseAddressStartsWithTheConfiguredOn
     FakeOnvifCamera::Settings other;
     other.discoveryAnswers =
         QStringList{QStringLiteral("http://192.168.1.200/onvif/device_service")};
-    startCamera(other);
+    m_cameras.start(other);
 
     QVERIFY(ONVIF_ClientDiscovery("http://192.168.1.20") != 0);
     QVERIFY(discovered().isEmpty());
@@ -129,7 +115,7 @@ void OnvifDiscoveryTest::doesNotTakeACameraWhoseAddressStartsWithTheConfiguredOn
     // With both on the LAN, only ".20" is taken, whichever answers first.
     FakeOnvifCamera::Settings ours;
     ours.discoveryAnswers = QStringList{QStringLiteral("http://192.168.1.20/onvif/device_service")};
-    startCamera(ours);
+    m_cameras.start(ours);
     QCOMPARE(ONVIF_ClientDiscovery("http://192.168.1.20"), 0);
     QCOMPARE(discovered(), QStringList{QStringLiteral("http://192.168.1.20/onvif/device_service")});
 }
@@ -140,8 +126,8 @@ void OnvifDiscoveryTest::keepsCamerasWhoseAddressesShareTheirFirstTwentyCharacte
     first.httpPort = 18081;
     FakeOnvifCamera::Settings second;
     second.httpPort = 18082;
-    FakeOnvifCamera *cameraOne = startCamera(first);
-    FakeOnvifCamera *cameraTwo = startCamera(second);
+    FakeOnvifCamera *cameraOne = m_cameras.start(first);
+    FakeOnvifCamera *cameraTwo = m_cameras.start(second);
     QCOMPARE(cameraOne->deviceServiceAddress().left(20),
              cameraTwo->deviceServiceAddress().left(20));
 
@@ -155,10 +141,10 @@ void OnvifDiscoveryTest::keepsCamerasWhoseAddressesShareTheirFirstTwentyCharacte
     ONVIF_DelateSoap();
     FakeOnvifCamera::Settings shortPort;
     shortPort.httpPort = 1808;
-    FakeOnvifCamera *cameraShort = startCamera(shortPort);
+    FakeOnvifCamera *cameraShort = m_cameras.start(shortPort);
     FakeOnvifCamera::Settings longPort;
     longPort.httpPort = 18080;
-    startCamera(longPort);
+    m_cameras.start(longPort);
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1:1808"), 0);
     QCOMPARE(discovered(), QStringList{cameraShort->deviceServiceAddress()});
 }
@@ -168,8 +154,8 @@ void OnvifDiscoveryTest::countsRepeatedAnswersOnce()
     FakeOnvifCamera::Settings settings;
     const QString address = QStringLiteral("http://192.168.1.64/onvif/device_service");
     settings.discoveryAnswers = QStringList{address, address};
-    startCamera(settings);
-    startCamera(settings);
+    m_cameras.start(settings);
+    m_cameras.start(settings);
 
     QCOMPARE(ONVIF_ClientDiscovery("http://192.168.1.64"), 0);
     QCOMPARE(discovered(), QStringList{address});
@@ -180,7 +166,7 @@ void OnvifDiscoveryTest::picksOurAddressFromAListOfAddresses()
     FakeOnvifCamera::Settings settings;
     settings.discoveryAnswers = QStringList{QStringLiteral(
         "http://[fe80::4a:1]/onvif/device_service http://192.168.1.64/onvif/device_service")};
-    startCamera(settings);
+    m_cameras.start(settings);
 
     QCOMPARE(ONVIF_ClientDiscovery("http://192.168.1.64"), 0);
     QCOMPARE(discovered(), QStringList{QStringLiteral("http://192.168.1.64/onvif/device_service")});
@@ -188,7 +174,7 @@ void OnvifDiscoveryTest::picksOurAddressFromAListOfAddresses()
 
 void OnvifDiscoveryTest::replacesTheTableOnEveryDiscovery()
 {
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
     QCOMPARE(discovered().size(), 1);
 

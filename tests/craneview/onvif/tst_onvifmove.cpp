@@ -1,7 +1,7 @@
 // PTZ moves of the dome camera against the fake camera: the SOAP exchanges, their addresses,
 // the profile token, the WS-Security digest and the settings that hold the credentials.
 
-#include "fakeonvifcamera.h"
+#include "fakecameras.h"
 #include "networkisolation.h"
 #include "onvif_discover.h"
 
@@ -11,7 +11,6 @@
 #include <QtTest>
 
 #include <cstdio>
-#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -68,10 +67,9 @@ private slots:
     void moveDuringADiscoveryWaitsForItsEnd();
 
 private:
-    FakeOnvifCamera *startCamera(const FakeOnvifCamera::Settings &settings);
     void discover(const QString &prefix = QStringLiteral("http://127.0.0.1"));
 
-    std::vector<std::unique_ptr<FakeOnvifCamera>> m_cameras;
+    FakeCameras m_cameras;
 };
 
 void OnvifMoveTest::initTestCase()
@@ -98,26 +96,15 @@ void OnvifMoveTest::cleanup()
     m_cameras.clear();
 }
 
-FakeOnvifCamera *OnvifMoveTest::startCamera(const FakeOnvifCamera::Settings &settings)
-{
-    auto camera = std::make_unique<FakeOnvifCamera>(settings);
-    QString error;
-    if (!camera->start(&error))
-        qFatal("fake camera did not start: %s", qPrintable(error));
-    m_cameras.push_back(std::move(camera));
-    return m_cameras.back().get();
-}
-
 void OnvifMoveTest::discover(const QString &prefix)
 {
     QCOMPARE(ONVIF_ClientDiscovery(prefix.toUtf8().constData()), 0);
-    for (const auto &camera : m_cameras)
-        camera->clearRecords();
+    m_cameras.clearRecords();
 }
 
 void OnvifMoveTest::moveBeforeAnyDiscoveryFailsWithoutTraffic()
 {
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
 
     QCOMPARE(ONVIF_ClientContinuousMovePTZStart("http://127.0.0.1", PtzLeft, 0.5f), -1);
     QCOMPARE(ONVIF_ClientAbsoluteMovePTZ("http://127.0.0.1", 0.1f, 0.2f, 0.3f), -1);
@@ -131,7 +118,7 @@ void OnvifMoveTest::moveAfterAnEmptyDiscoveryFailsWithoutTraffic()
 {
     FakeOnvifCamera::Settings silent;
     silent.answerProbes = false;
-    FakeOnvifCamera *camera = startCamera(silent);
+    FakeOnvifCamera *camera = m_cameras.start(silent);
     QVERIFY(ONVIF_ClientDiscovery("http://127.0.0.1") != 0);
     camera->clearRecords();
 
@@ -145,7 +132,7 @@ void OnvifMoveTest::continuousMoveExchangesInOrder()
 {
     FakeOnvifCamera::Settings settings;
     settings.profileToken = QStringLiteral("DomeProfile_7");
-    FakeOnvifCamera *camera = startCamera(settings);
+    FakeOnvifCamera *camera = m_cameras.start(settings);
     discover();
 
     QCOMPARE(ONVIF_ClientContinuousMovePTZStart("http://127.0.0.1", PtzRight, 0.5f), 0);
@@ -201,7 +188,7 @@ void OnvifMoveTest::continuousMoveSendsTheCommandVelocity()
     QFETCH(QString, pan);
     QFETCH(QString, tilt);
     QFETCH(QString, zoom);
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
     discover();
 
     QCOMPARE(ONVIF_ClientContinuousMovePTZStart("http://127.0.0.1", command, 0.5f), 0);
@@ -218,7 +205,7 @@ void OnvifMoveTest::continuousMoveSendsTheCommandVelocity()
 
 void OnvifMoveTest::absoluteMoveCarriesPositionFullSpeedAndAnAnonymousToken()
 {
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
     discover();
 
     QCOMPARE(ONVIF_ClientAbsoluteMovePTZ("http://127.0.0.1", 0.25f, -0.125f, 0.5f), 0);
@@ -242,7 +229,7 @@ void OnvifMoveTest::absoluteMoveCarriesPositionFullSpeedAndAnAnonymousToken()
 
 void OnvifMoveTest::relativeMoveLimitsTheStep()
 {
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
     discover();
 
     QCOMPARE(ONVIF_ClientRelativeMovePTZ("http://127.0.0.1", PtzLeftUp, 1.5f), 0);
@@ -265,8 +252,8 @@ void OnvifMoveTest::moveGoesOnlyToTheCameraWithTheExactAddress()
     first.httpPort = 18081;
     FakeOnvifCamera::Settings second;
     second.httpPort = 18082;
-    FakeOnvifCamera *cameraOne = startCamera(first);
-    FakeOnvifCamera *cameraTwo = startCamera(second);
+    FakeOnvifCamera *cameraOne = m_cameras.start(first);
+    FakeOnvifCamera *cameraTwo = m_cameras.start(second);
     discover(QStringLiteral("http://127.0.0.1:18082"));
     QCOMPARE(Onvif::discoveredDevices().size(), std::size_t(1));
 
@@ -286,7 +273,7 @@ void OnvifMoveTest::cameraRefusingTheDigestFailsTheMove()
 {
     FakeOnvifCamera::Settings settings;
     settings.password = QStringLiteral("another-password");
-    FakeOnvifCamera *camera = startCamera(settings);
+    FakeOnvifCamera *camera = m_cameras.start(settings);
     discover();
 
     QCOMPARE(ONVIF_ClientContinuousMovePTZStart("http://127.0.0.1", PtzUp, 0.5f), -1);
@@ -303,7 +290,7 @@ void OnvifMoveTest::credentialsComeFromTheSettingsAndAreNeverPrinted()
     FakeOnvifCamera::Settings settings;
     settings.user = user;
     settings.password = password;
-    FakeOnvifCamera *camera = startCamera(settings);
+    FakeOnvifCamera *camera = m_cameras.start(settings);
     discover();
 
     // The defaults do not open this camera.
@@ -342,7 +329,7 @@ void OnvifMoveTest::cameraWithoutPtzServiceFailsTheMove()
 {
     FakeOnvifCamera::Settings settings;
     settings.withPtz = false;
-    FakeOnvifCamera *camera = startCamera(settings);
+    FakeOnvifCamera *camera = m_cameras.start(settings);
     discover();
 
     QCOMPARE(ONVIF_ClientAbsoluteMovePTZ("http://127.0.0.1", 0.1f, 0.1f, 0.1f), -1);
@@ -356,7 +343,7 @@ void OnvifMoveTest::readsTheStreamAddressesOfTheProfiles()
     QCOMPARE(uris.devNum, 0);
     QCOMPARE(uris.PTZ0.uri_host_code[0], '\0');
 
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
     discover();
     QCOMPARE(ONVIF_ClientGetUri(&uris), 0);
     QCOMPARE(uris.devNum, 1);
@@ -378,7 +365,7 @@ void OnvifMoveTest::readsTheStreamAddressesOfTheProfiles()
 
 void OnvifMoveTest::moveDuringADiscoveryWaitsForItsEnd()
 {
-    FakeOnvifCamera *camera = startCamera(FakeOnvifCamera::Settings());
+    FakeOnvifCamera *camera = m_cameras.start(FakeOnvifCamera::Settings());
 
     // The discovery empties the table first and holds it until its time-out: a move that
     // did not wait would find no camera.
