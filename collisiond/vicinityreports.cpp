@@ -37,36 +37,60 @@ QString indented(const QJsonObject &report)
     return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
 }
 
+// The own crane in a vicinity report: at the origin of its own plan.
+QJsonObject ownAttributes(const FoundationData &own)
+{
+    return {{QStringLiteral("duid"), own.top},
+            {QStringLiteral("label"), own.name},
+            {QStringLiteral("type"), own.type},
+            {QStringLiteral("x"), 0},
+            {QStringLiteral("y"), 0},
+            {QStringLiteral("armlenth"), double(own.armlen)},
+            {QStringLiteral("heightzero"), own.heightzero},
+            {QStringLiteral("craneheight"), double(own.craneheight)},
+            {QStringLiteral("armwidth"), double(own.armwidth)},
+            {QStringLiteral("safedistance"), double(own.safelen)}};
+}
+
+// A neighbour in a vicinity report, its mast at (x, y) in the report's plan.
+QJsonObject neighbourAttributes(const tBasis &record, double x, double y)
+{
+    return {{QStringLiteral("duid"), record.top},
+            {QStringLiteral("label"), record.name},
+            {QStringLiteral("type"), record.type},
+            {QStringLiteral("x"), x},
+            {QStringLiteral("y"), y},
+            {QStringLiteral("armlenth"), double(record.armlen)},
+            {QStringLiteral("heightzero"), record.heightzero},
+            {QStringLiteral("craneheight"), double(record.craneheight)},
+            {QStringLiteral("armwidth"), double(record.armwidth)},
+            {QStringLiteral("safedistance"), double(record.safedistance)}};
+}
+
+// A neighbour in an attitude report, its slewing as seen from the own crane.
+QJsonObject neighbourAttitude(const tBasis &record, float slewing)
+{
+    return {{QStringLiteral("duid"), record.top},
+            {QStringLiteral("label"), record.name},
+            {QStringLiteral("slewing"), hundredths(slewing)},
+            {QStringLiteral("luffing"), hundredths(record.travel)},
+            {QStringLiteral("hoisting"), hundredths(record.height)}};
+}
+
 } // namespace
 
 QString JCJJ::VicinitytoV(const FoundationData &own, const QList<tBasis> &list)
 {
     QJsonObject report = envelope(QStringLiteral("Vicinity"));
-    report.insert(QStringLiteral("self"),
-                  QJsonObject{{QStringLiteral("duid"), own.top},
-                              {QStringLiteral("label"), own.name},
-                              {QStringLiteral("type"), own.type},
-                              {QStringLiteral("x"), 0},
-                              {QStringLiteral("y"), 0},
-                              {QStringLiteral("armlenth"), double(own.armlen)},
-                              {QStringLiteral("heightzero"), own.heightzero},
-                              {QStringLiteral("craneheight"), double(own.craneheight)},
-                              {QStringLiteral("armwidth"), double(own.armwidth)},
-                              {QStringLiteral("safedistance"), double(own.safelen)},
-                              {QStringLiteral("reararm"), double(own.reararm)}});
+    QJsonObject self = ownAttributes(own);
+    self.insert(QStringLiteral("reararm"), double(own.reararm));
+    report.insert(QStringLiteral("self"), self);
     QJsonArray neighbours;
     for (const tBasis &record : list) {
-        neighbours.append(QJsonObject{{QStringLiteral("duid"), record.top},
-                                      {QStringLiteral("label"), record.name},
-                                      {QStringLiteral("type"), record.type},
-                                      {QStringLiteral("x"), hundredths(record.absolute_X)},
-                                      {QStringLiteral("y"), hundredths(record.absolute_Y)},
-                                      {QStringLiteral("armlenth"), double(record.armlen)},
-                                      {QStringLiteral("heightzero"), record.heightzero},
-                                      {QStringLiteral("craneheight"), double(record.craneheight)},
-                                      {QStringLiteral("armwidth"), double(record.armwidth)},
-                                      {QStringLiteral("safedistance"), double(record.safedistance)},
-                                      {QStringLiteral("reararm"), double(record.reararm)}});
+        QJsonObject neighbour = neighbourAttributes(record, hundredths(record.absolute_X),
+                                                    hundredths(record.absolute_Y));
+        neighbour.insert(QStringLiteral("reararm"), double(record.reararm));
+        neighbours.append(neighbour);
     }
     report.insert(QStringLiteral("neighbours"), neighbours);
     return indented(report);
@@ -90,11 +114,7 @@ QString JCJJ::VicinityAttitude(const FoundationData &own, const QList<tBasis> &l
         // The own slewing reading at which the own jib would lie parallel to the neighbour's;
         // deliberately not brought into [0, 360).
         const float slewing = record.moffset - HcalculateDegree(record.rotation, record.hoffset);
-        neighbours.append(QJsonObject{{QStringLiteral("duid"), record.top},
-                                      {QStringLiteral("label"), record.name},
-                                      {QStringLiteral("slewing"), hundredths(slewing)},
-                                      {QStringLiteral("luffing"), hundredths(record.travel)},
-                                      {QStringLiteral("hoisting"), hundredths(record.height)}});
+        neighbours.append(neighbourAttitude(record, slewing));
     }
     report.insert(QStringLiteral("neighbours"), neighbours);
     return indented(report);
@@ -117,32 +137,13 @@ QString JCJJ::VicinityStatus(const QList<tBasis> &list)
 QString JCJJ::VisualAngleChangeBask(const FoundationData &own, const QList<tBasis> &list)
 {
     QJsonObject report = envelope(QStringLiteral("Vicinity"));
-    report.insert(QStringLiteral("self"),
-                  QJsonObject{{QStringLiteral("duid"), own.top},
-                              {QStringLiteral("label"), own.name},
-                              {QStringLiteral("type"), own.type},
-                              {QStringLiteral("x"), 0},
-                              {QStringLiteral("y"), 0},
-                              {QStringLiteral("armlenth"), double(own.armlen)},
-                              {QStringLiteral("heightzero"), own.heightzero},
-                              {QStringLiteral("craneheight"), double(own.craneheight)},
-                              {QStringLiteral("armwidth"), double(own.armwidth)},
-                              {QStringLiteral("safedistance"), double(own.safelen)}});
+    report.insert(QStringLiteral("self"), ownAttributes(own));
     QJsonArray neighbours;
     for (const tBasis &record : list) {
         // The own jib points up the page.
         const QPointF turned = Local_basis(record.location_X, record.moffset - own.rotation);
         neighbours.append(
-            QJsonObject{{QStringLiteral("duid"), record.top},
-                        {QStringLiteral("label"), record.name},
-                        {QStringLiteral("type"), record.type},
-                        {QStringLiteral("x"), hundredthsOf(turned.y())},
-                        {QStringLiteral("y"), hundredthsOf(-turned.x())},
-                        {QStringLiteral("armlenth"), double(record.armlen)},
-                        {QStringLiteral("heightzero"), record.heightzero},
-                        {QStringLiteral("craneheight"), double(record.craneheight)},
-                        {QStringLiteral("armwidth"), double(record.armwidth)},
-                        {QStringLiteral("safedistance"), double(record.safedistance)}});
+            neighbourAttributes(record, hundredthsOf(turned.y()), hundredthsOf(-turned.x())));
     }
     report.insert(QStringLiteral("neighbours"), neighbours);
     return indented(report);
@@ -167,11 +168,7 @@ QString JCJJ::VisualAngleChangeAngle(const FoundationData &own, const QList<tBas
     for (const tBasis &record : list) {
         const float slewing =
             record.moffset + own.rotation - HcalculateDegree(record.rotation, record.hoffset);
-        neighbours.append(QJsonObject{{QStringLiteral("duid"), record.top},
-                                      {QStringLiteral("label"), record.name},
-                                      {QStringLiteral("slewing"), hundredths(slewing)},
-                                      {QStringLiteral("luffing"), hundredths(record.travel)},
-                                      {QStringLiteral("hoisting"), hundredths(record.height)}});
+        neighbours.append(neighbourAttitude(record, slewing));
     }
     report.insert(QStringLiteral("neighbours"), neighbours);
     return indented(report);
