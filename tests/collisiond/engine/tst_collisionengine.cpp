@@ -57,11 +57,22 @@ QJsonObject neighbourEntry(const QString &top, const QString &name, double locat
             {QStringLiteral("craneheight"), 50}};
 }
 
-void writeNeighbourFile(const QJsonArray &entries)
+bool writeNeighbourFile(const QJsonArray &entries)
 {
     QFile file(QStringLiteral("jcjj.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    return true;
+}
+
+// An engine started from a neighbour file of `entries`, the own crane known.
+bool startWithNeighbours(JCJJ &engine, const QJsonArray &entries)
+{
+    if (!writeNeighbourFile(entries) || !engine.ConfigureStaticRead())
+        return false;
+    engine.mylocal(ownCrane());
+    return true;
 }
 
 struct AlarmSpy
@@ -186,10 +197,8 @@ void CollisionEngineTest::doesNotPositionBelowMarkLength()
 
 void CollisionEngineTest::raisesSlewingAlarmOnceAndWithdrawsWithSameText()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
     AlarmSpy alarms(&engine);
 
     FoundationData incoming = neighbourCrane();
@@ -214,10 +223,8 @@ void CollisionEngineTest::raisesSlewingAlarmOnceAndWithdrawsWithSameText()
 
 void CollisionEngineTest::slewingAlarmRaisedAtExactlyTwiceSafeDistance()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 60)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 60)}));
     AlarmSpy alarms(&engine);
 
     FoundationData incoming = neighbourCrane();
@@ -236,10 +243,8 @@ void CollisionEngineTest::slewingAlarmRaisedAtExactlyTwiceSafeDistance()
 
 void CollisionEngineTest::raisesStructureAlarmJibAgainstRope()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
     AlarmSpy alarms(&engine);
 
     FoundationData incoming = neighbourCrane();
@@ -260,10 +265,8 @@ void CollisionEngineTest::raisesStructureAlarmJibAgainstRope()
 
 void CollisionEngineTest::identicalMessagesSendReportsOnce()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
     QSignalSpy attitude(&engine, qOverload<QString>(&JCJJ::VicinityAttitudeSignals));
     QSignalSpy vicinity(&engine, &JCJJ::VicinityAttributeSignals);
     QSignalSpy status(&engine, qOverload<QString>(&JCJJ::VicinityStatusSignals));
@@ -284,7 +287,7 @@ void CollisionEngineTest::identicalMessagesSendReportsOnce()
 
 void CollisionEngineTest::reportsGoToPlatformOnlyUnderCompleteOwnTopic()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
+    QVERIFY(writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)}));
     JCJJ engine;
     QVERIFY(engine.ConfigureStaticRead());
     QSignalSpy platformVicinity(&engine, &JCJJ::VicinitytoVSignals);
@@ -307,10 +310,8 @@ void CollisionEngineTest::reportsGoToPlatformOnlyUnderCompleteOwnTopic()
 
 void CollisionEngineTest::unknownDeviceCausesNothing()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
     QSignalSpy vicinity(&engine, &JCJJ::VicinityAttributeSignals);
     AlarmSpy alarms(&engine);
     engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N")));
@@ -322,11 +323,10 @@ void CollisionEngineTest::unknownDeviceCausesNothing()
 void CollisionEngineTest::matchesNeighboursByDeviceIdNotLabel()
 {
     // Two cranes with the same label, and one with none.
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80), neighbourEntry("DEV-N2", "T2", 200),
-                        neighbourEntry("DEV-N3", "", 300)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80),
+                                         neighbourEntry("DEV-N2", "T2", 200),
+                                         neighbourEntry("DEV-N3", "", 300)}));
     AlarmSpy alarms(&engine);
 
     FoundationData second = neighbourCrane(QStringLiteral("DEV-N2"));
@@ -359,10 +359,8 @@ void CollisionEngineTest::recordWithoutDeviceIdIsDropped()
 
 void CollisionEngineTest::valueThatIsNotFiniteKeepsLastValidState()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
     AlarmSpy alarms(&engine);
 
     FoundationData incoming = neighbourCrane();
@@ -390,10 +388,9 @@ void CollisionEngineTest::valueThatIsNotFiniteKeepsLastValidState()
 
 void CollisionEngineTest::silentNeighbourGoesOfflineAfterTenTicks()
 {
-    writeNeighbourFile({neighbourEntry("DEV-N1", "T2", 80), neighbourEntry("DEV-N2", "T3", 300)});
     JCJJ engine;
-    QVERIFY(engine.ConfigureStaticRead());
-    engine.mylocal(ownCrane());
+    QVERIFY(startWithNeighbours(
+        engine, {neighbourEntry("DEV-N1", "T2", 80), neighbourEntry("DEV-N2", "T3", 300)}));
     QSignalSpy status(&engine, qOverload<QString>(&JCJJ::VicinityStatusSignals));
 
     engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N1")));
@@ -432,7 +429,7 @@ void CollisionEngineTest::neighbourFileRoundTrip()
     entry.insert("armwidth", 2);
     entry.insert("heightzero", "bottom");
     entry.insert("type", "crop");
-    writeNeighbourFile({entry, QJsonValue(42), neighbourEntry("", "no id", 10)});
+    QVERIFY(writeNeighbourFile({entry, QJsonValue(42), neighbourEntry("", "no id", 10)}));
 
     JCJJ engine;
     QVERIFY(engine.ConfigureStaticRead());
