@@ -1,23 +1,12 @@
 #include "qmlapi.h"
 
+#include "busjson.h"
+
 #include <QDebug>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 // The message dispatcher: every report that has no parser of its own is parsed here and
 // handed, by its "upload" or "command" value, to the parser of its theme.
-
-namespace {
-// Bus texts are UTF-8; a NUL byte ends the text.
-QByteArray busBytes(const QString &msg)
-{
-    QByteArray bytes = msg.toUtf8();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return bytes;
-}
-} // namespace
 
 void QmlApi::stringToJson(QString &msg)
 {
@@ -26,14 +15,11 @@ void QmlApi::stringToJson(QString &msg)
 
 void QmlApi::stringToJson(QString &msg, MessageSource source)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(busBytes(msg), &error);
-    if (document.isNull() || error.error != QJsonParseError::NoError) {
-        qDebug() << " json msg error:" << msg;
+    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    if (!parsed)
         return;
-    }
 
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *parsed;
     currentTowerData.upload = object.value(QLatin1String("upload")).toString();
     const QString &upload = currentTowerData.upload;
     auto payload = [&object](const char *key) { return object.value(QLatin1String(key)); };

@@ -1,5 +1,6 @@
 #include "qmlapi.h"
 
+#include "busjson.h"
 #include "gsmreport.h"
 
 #include <QJsonDocument>
@@ -23,12 +24,8 @@ void QmlApi::gsmData(QString msg)
 {
     QVector<QString> list;
 
-    QByteArray bytes = msg.toUtf8();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(BusJson::textBytes(msg), &error);
     const QJsonObject object = document.object();
 
     if (!document.isNull() && error.error == QJsonParseError::NoError &&

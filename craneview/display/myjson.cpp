@@ -1,5 +1,7 @@
 #include "myjson.h"
 
+#include "busjson.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,15 +11,6 @@
 
 namespace {
 constexpr double noValue = TowerRecord::noValue;
-
-QByteArray busBytes(const QString &msg)
-{
-    QByteArray bytes = msg.toUtf8();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return bytes;
-}
 
 qint64 timestampOf(const QJsonValue &value)
 {
@@ -109,13 +102,10 @@ Myjson::Myjson(QObject *parent)
 
 void Myjson::myStringToJson(QString msg)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(busBytes(msg), &error);
-    if (document.isNull() || error.error != QJsonParseError::NoError) {
-        qDebug() << " json msg error:" << msg;
+    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    if (!parsed)
         return;
-    }
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *parsed;
     if (!object.contains(QLatin1String("timestamp"))) {
         qDebug() << "current json data not find timestamp!!";
         return;
@@ -147,7 +137,7 @@ void Myjson::myStringToJson(QString msg)
 void Myjson::myAlarm(QString msg)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(busBytes(msg), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(BusJson::textBytes(msg), &error);
     if (document.isNull() || error.error != QJsonParseError::NoError)
         return;
     const QJsonObject object = document.object();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Reading the JSON texts that arrive on the bus.
+namespace BusJson {
+
+// Bus texts are UTF-8; a NUL byte ends the text.
+QByteArray textBytes(const QString &msg);
+
+// The message's JSON object; a text that is not JSON is logged (" json msg error:") and gives
+// nothing.
+std::optional<QJsonObject> parseObject(const QString &msg);
+
+} // namespace BusJson
