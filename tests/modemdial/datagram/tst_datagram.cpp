@@ -1,12 +1,16 @@
+#include "datagramfields.h"
 #include "ec20.h"
 #include "modemstatus.h"
 #include "networkisolation.h"
 
-#include <QDataStream>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
+
+using DatagramFields::doubleAt;
+using DatagramFields::intAt;
+using DatagramFields::textAt;
 
 namespace {
 // The receiver outside the system listens here.
@@ -43,34 +47,6 @@ void fill(Config &record)
     record.setPosition(121.47, 31.23);
     record.setImsi(QStringLiteral("460011234567890"));
     record.setIccid(QStringLiteral("89860112345678901234"));
-}
-
-qint32 intAt(const QByteArray &data, int offset)
-{
-    QDataStream stream(data.mid(offset, 4));
-    stream.setByteOrder(QDataStream::LittleEndian);
-    qint32 value = 0;
-    stream >> value;
-    return value;
-}
-
-double doubleAt(const QByteArray &data, int offset)
-{
-    QDataStream stream(data.mid(offset, 8));
-    stream.setByteOrder(QDataStream::LittleEndian);
-    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
-    double value = 0;
-    stream >> value;
-    return value;
-}
-
-// A text field: the bytes up to the first zero, and whether the rest of the field is zero.
-QByteArray textAt(const QByteArray &data, int offset, int size, bool *zeroFilled)
-{
-    const QByteArray field = data.mid(offset, size);
-    const int end = field.indexOf('\0');
-    *zeroFilled = end >= 0 && field.mid(end).count('\0') == size - end;
-    return end < 0 ? field : field.left(end);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
+#include "datagramfields.h"
 #include "networkisolation.h"
 #include "scriptedmodem.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,16 +12,9 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
-namespace {
-qint32 intAt(const QByteArray &data, int offset)
-{
-    QDataStream stream(data.mid(offset, 4));
-    stream.setByteOrder(QDataStream::LittleEndian);
-    qint32 value = 0;
-    stream >> value;
-    return value;
-}
+using DatagramFields::intAt;
 
+namespace {
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
