@@ -1,6 +1,5 @@
 // The local bus thread against the test's broker: what the decoder stores from each topic,
 // the threshold update with its file, when reports are released and the reconnection.
-#include "buspublisher.h"
 #include "mqttthread.h"
 
 #include <brokerfixture.h>
@@ -12,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+using TestSupport::publishOnBus;
 
 namespace {
 
@@ -59,12 +60,6 @@ class LocalBusTest : public QObject
     Q_OBJECT
 
     MqttThread *m_thread = nullptr;
-    std::unique_ptr<BusPublisher> m_publisher;
-
-    bool publishOnBus(const QString &topic, const QByteArray &payload)
-    {
-        return m_publisher->publish(topic, payload);
-    }
     QList<Report> m_reports;
     int m_sentinel = 0;
 
@@ -148,7 +143,6 @@ private slots:
 
     void init()
     {
-        m_publisher = std::make_unique<BusPublisher>();
         m_reports.clear();
         QFile::remove(ruleFile);
     }
@@ -160,7 +154,6 @@ private slots:
             delete m_thread;
             m_thread = nullptr;
         }
-        m_publisher.reset();
     }
 
     void storesLiveData_data()

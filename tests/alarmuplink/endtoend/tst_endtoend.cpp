@@ -1,6 +1,5 @@
 // The alarmuplink program as it runs on the board: live data on the local bus in, alarm
 // reports on the platform broker out, also across a stop of the platform broker.
-#include "buspublisher.h"
 
 #include <busobserver.h>
 #include <networkisolation.h>
@@ -186,7 +185,6 @@ class EndToEndTest : public QObject
 
     QTemporaryDir m_workDir{QDir::currentPath() + QStringLiteral("/uplink-XXXXXX")};
     QProcess m_program;
-    BusPublisher m_local;
 
     bool startProgram(const QString &platformHost)
     {
@@ -212,8 +210,8 @@ private slots:
         REQUIRE_ISOLATED_NETWORK();
         QVERIFY(m_workDir.isValid());
         // What the keeper of settings leaves on the bus for late subscribers.
-        QVERIFY(m_local.publish(QStringLiteral("Local/IdentityInfo"), identity, true));
-        QVERIFY(m_local.publish(QStringLiteral("Local/DUID"), deviceId, true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/IdentityInfo"), identity, 1, true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/DUID"), deviceId, 1, true));
     }
 
     void cleanup()
@@ -222,20 +220,21 @@ private slots:
             m_program.kill();
             m_program.waitForFinished(5000);
         }
-        QVERIFY(m_local.publish(QStringLiteral("Local/Data"), QByteArray(), true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), QByteArray(), 1, true));
     }
 
     void raisedAndClearedAlarmsArriveInOrderOnTheDeviceTopic()
     {
         TestSupport::BusObserver platform(22222, {QStringLiteral("#")});
         QVERIFY(platform.isConnected());
-        QVERIFY(m_local.publish(QStringLiteral("Local/Data"), liveData(12.5, 41), true));
+        QVERIFY(
+            TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(12.5, 41), 1, true));
         QVERIFY(startProgram(QStringLiteral("127.0.0.1")));
 
         QVERIFY(platform.waitForCount(alarmTopic, 2, 10000));
-        QVERIFY(m_local.publish(QStringLiteral("Local/Data"), liveData(3, 41), true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(3, 41), 1, true));
         QVERIFY(platform.waitForCount(alarmTopic, 3, 10000));
-        QVERIFY(m_local.publish(QStringLiteral("Local/Data"), liveData(3, 10), true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(3, 10), 1, true));
         QVERIFY(platform.waitForCount(alarmTopic, 4, 10000));
 
         QStringList order;
@@ -271,15 +270,15 @@ private slots:
         LastingObserver observer;
         QVERIFY(observer.connect());
 
-        QVERIFY(m_local.publish(QStringLiteral("Local/Data"), liveData(15, 10), true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(15, 10), 1, true));
         QVERIFY(startProgram(QStringLiteral("127.0.0.2")));
         QVERIFY(observer.waitForCount(1, 10000)); // the wind alarm: the link is up
 
         broker.stop();
         // Cleared and raised during the stop, in one tick (wind before travel), then cleared.
-        QVERIFY(m_local.publish(QStringLiteral("Local/Data"), liveData(1, 45), true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(1, 45), 1, true));
         QTest::qWait(600);
-        QVERIFY(m_local.publish(QStringLiteral("Local/Data"), liveData(1, 10), true));
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(1, 10), 1, true));
         QTest::qWait(600);
         QCOMPARE(observer.messages().size(), 1);
 

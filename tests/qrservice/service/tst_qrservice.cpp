@@ -1,6 +1,4 @@
 // The qrservice program on the test's broker: requests in, PNG pictures out, the will.
-#include "buspublisher.h"
-
 #include <busobserver.h>
 #include <networkisolation.h>
 
@@ -16,6 +14,7 @@
 
 using TestSupport::BusObserver;
 using TestSupport::ObservedMessage;
+using TestSupport::publishOnBus;
 
 namespace {
 
@@ -120,12 +119,6 @@ class QrServiceTest : public QObject
 
     QProcess m_service;
     std::unique_ptr<BusObserver> m_bus;
-    BusPublisher m_publisher;
-
-    bool publishOnBus(const QString &topic, const QByteArray &payload)
-    {
-        return m_publisher.publish(topic, payload);
-    }
 
     // Replies that arrive within a while after the given request.
     QList<ObservedMessage> repliesTo(const QByteArray &payload, const QString &topic, int expected)
