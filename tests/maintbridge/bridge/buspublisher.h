@@ -9,8 +9,10 @@ namespace mqtt {
 class async_client;
 }
 
-// A plain Paho client kept connected for a whole test, so that many messages go out quickly
-// and in order (a new connection per message costs a second).
+// A plain Paho client kept connected for the whole manager test. It stays instead of
+// TestSupport::publishOnBus because the manager's own links are Paho clients in this process:
+// with the test publishing through Paho too, each new manager is connected much sooner (see
+// CMakeLists.txt).
 class BusPublisher
 {
 public:

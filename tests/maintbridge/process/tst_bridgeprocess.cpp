@@ -1,5 +1,3 @@
-#include "buspublisher.h"
-
 #include <busobserver.h>
 #include <networkisolation.h>
 
@@ -43,8 +41,8 @@ void BridgeProcessTest::initTestCase()
     settings.close();
 
     // Announced before the bridge runs: it reads the retained id as it subscribes.
-    BusPublisher local(1883);
-    QVERIFY(local.publish(QStringLiteral("Local/DUID"), R"({"duid":{"value":"P1"}})", 1, true));
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/DUID"), R"({"duid":{"value":"P1"}})", 1,
+                                      true, 1883));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CRANE_UPDATE_PACKAGE_DIR"), m_folder);
@@ -92,11 +90,11 @@ bool BridgeProcessTest::waitForOutput(const QByteArray &text, int count, int tim
 void BridgeProcessTest::relaysACommandFromThePlatform()
 {
     TestSupport::BusObserver local(1883, {QStringLiteral("Local/Screenshot/Rx")});
-    BusPublisher platform(22222);
     const QByteArray command = R"({"version":"0.1.0","command":"Screenshot"})";
     bool relayed = false;
     for (int attempt = 0; attempt < 40 && !relayed; ++attempt) {
-        platform.publish(QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/P1/Response"), command);
+        TestSupport::publishOnBus(QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/P1/Response"),
+                                  command, 1, false, 22222);
         relayed = local.waitForTopic(QStringLiteral("Local/Screenshot/Rx"), 500);
     }
     QVERIFY2(relayed, m_output.right(2000).constData());
