@@ -1,5 +1,6 @@
 #include "daemonfixture.h"
 
+#include <busobserver.h>
 #include <networkisolation.h>
 
 #include <QDir>
@@ -33,7 +34,6 @@ void DaemonFixture::initTestCase()
 
 void DaemonFixture::init()
 {
-    m_local = std::make_unique<BusPublisher>(1883);
     m_caseDirectory = QDir::current().filePath(QStringLiteral("case-%1").arg(++m_caseNumber));
     QVERIFY(QDir().mkpath(m_caseDirectory));
 }
@@ -47,8 +47,7 @@ void DaemonFixture::cleanup()
     for (const QString &topic :
          {QStringLiteral("Local/Config/Workset"), QStringLiteral("Local/IdentityInfo"),
           QStringLiteral("Local/DUID"), attributeTopic, statusTopic})
-        QVERIFY(m_local->publish(topic, QByteArray(), 1, true));
-    m_local.reset();
+        QVERIFY(TestSupport::publishOnBus(topic, QByteArray(), 1, true));
 }
 
 void DaemonFixture::startDaemon()
@@ -60,7 +59,7 @@ void DaemonFixture::startDaemon()
 
 void DaemonFixture::publishLocal(const QString &topic, const QByteArray &payload, bool retained)
 {
-    QVERIFY(m_local->publish(topic, payload, 1, retained));
+    QVERIFY(TestSupport::publishOnBus(topic, payload, 1, retained));
 }
 
 // Local messages are handled in order; once the daemon has logged this marker, everything

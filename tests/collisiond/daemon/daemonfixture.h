@@ -4,7 +4,6 @@
 // (1883) and the platform broker (22222), with fake neighbouring cranes on the platform.
 #include "daemonprocess.h"
 
-#include <buspublisher.h>
 #include <platformpeer.h>
 
 #include <QObject>
@@ -12,7 +11,6 @@
 
 #include <memory>
 
-using TestPeers::BusPublisher;
 using TestPeers::NeighbourWorkset;
 using TestPeers::PlatformPeer;
 
@@ -52,7 +50,6 @@ protected:
 
     QString m_caseDirectory;
     std::unique_ptr<DaemonProcess> m_daemon;
-    std::unique_ptr<BusPublisher> m_local;
     int m_caseNumber = 0;
     int m_syncNumber = 0;
 };

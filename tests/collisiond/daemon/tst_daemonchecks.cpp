@@ -194,7 +194,6 @@ void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
     QVERIFY(m_daemon->waitForOutput(localSubscribed, 2, 15000));
     QVERIFY(m_daemon->waitForOutput(platformSubscribed, 2, 15000));
 
-    m_local = std::make_unique<BusPublisher>(1883);
     BusObserver alarms(1883, {QStringLiteral("Local/Alarm")});
     QVERIFY(QTest::qWaitFor([&] { return alarms.isConnected(); }, 5000));
     const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));

@@ -1,5 +1,7 @@
 #include "platformpeer.h"
 
+#include <busobserver.h>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +12,7 @@ namespace TestPeers {
 PlatformPeer::PlatformPeer(const QString &dataPrefix, const QString &deviceId, quint16 port)
     : m_dataPrefix(dataPrefix)
     , m_deviceId(deviceId)
-    , m_publisher(std::make_unique<BusPublisher>(port))
+    , m_port(port)
 {}
 
 QString PlatformPeer::topic(const QString &channel) const
@@ -65,7 +67,7 @@ bool PlatformPeer::publishData(double rotation, double travel, double height) co
 
 bool PlatformPeer::publishRaw(const QString &channel, const QByteArray &payload) const
 {
-    return m_publisher->publish(topic(channel), payload);
+    return TestSupport::publishOnBus(topic(channel), payload, 1, false, m_port);
 }
 
 } // namespace TestPeers

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "buspublisher.h"
-
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 namespace TestPeers {
@@ -43,7 +40,7 @@ public:
 private:
     QString m_dataPrefix;
     QString m_deviceId;
-    std::unique_ptr<BusPublisher> m_publisher;
+    quint16 m_port;
 };
 
 } // namespace TestPeers
