@@ -2,7 +2,10 @@
 
 #include "broadcastalarm.h"
 #include "config.h"
+#include "history/querytower.h"
 #include "myjson.h"
+#include "rtsp.h"
+#include "video.h"
 
 #include "mqttthread.h"
 
@@ -35,6 +38,9 @@ QmlApi::QmlApi(QObject *parent)
     qRegisterMetaType<QVector<bool>>("QVector<bool>");
 
     mqttApi = new MqttThread(nullptr);
+    cameraRtsp = new Rtsp;
+    rtspThread = new QThread;
+    rtspThread->setObjectName(QStringLiteral("ONVIF scan"));
     jsonAnalyze = new Myjson;
     myJsonThread = new QThread;
     myJsonThread->setObjectName(QStringLiteral("live-data decoder"));
@@ -42,6 +48,10 @@ QmlApi::QmlApi(QObject *parent)
     playAlarmThread = new QThread;
     playAlarmThread->setObjectName(QStringLiteral("voice player"));
     currnetTowerType = QStringLiteral("平头");
+    historyQuery = new QueryTower;
+    camerFront = new PTZContrlPos3D(nullptr);
+    autoFallowThread = new QThread;
+    autoFallowThread->setObjectName(QStringLiteral("hook auto-follow"));
 
     if (!mqttApi->isRunning())
         mqttApi->start();
@@ -54,6 +64,12 @@ QmlApi::QmlApi(QObject *parent)
     connect(mqttApi, &MqttThread::mqttGsmMsgSignal, this, &QmlApi::gsmData);
     connect(mqttApi, &MqttThread::mqttRegMsgSignal, this, &QmlApi::getRegHead);
     connect(mqttApi, &MqttThread::mqttIDSignal, this, &QmlApi::getTowerRegisterInfo);
+    connect(mqttApi, &MqttThread::mqttQueryHistorySignal, historyQuery, &QueryAPI::recvQueryDBData);
+    connect(historyQuery, &QueryAPI::sendQueryCommandSignal, this, &QmlApi::mqttCalibraionSignal);
+    connect(this, &QmlApi::uiSendQueryCmdToHistoryModeSignal, historyQuery,
+            &QueryAPI::recvUIQueryCommand);
+    connect(this, &QmlApi::historyLanguageSignal, historyQuery, &QueryAPI::recvUILanguage);
+    connect(historyQuery, &QueryAPI::recvQueryDataSignal, this, &QmlApi::dbQueryData);
     connect(mqttApi, &MqttThread::mqttQrcodeSignal, this, &QmlApi::getTowerQrcodeIcon);
     connect(mqttApi, &MqttThread::mqttGenericSignal, this, &QmlApi::getGenericSlot);
     connect(mqttApi, &MqttThread::mqttTowerVideoNewImageSignal, this, &QmlApi::drewFaceImage);
@@ -82,7 +98,27 @@ QmlApi::QmlApi(QObject *parent)
 
     configIni = Config::get_instance();
 
+    // The auto-follow worker is wired before the settings are read, so it takes the
+    // calibration values of the settings file in its own thread before any live data.
+    camerFront->moveToThread(autoFallowThread);
+    connect(autoFallowThread, &QThread::finished, camerFront, &QObject::deleteLater);
+    autoFallowThread->start();
+    connect(this, &QmlApi::autoFallowSignal, camerFront, &PTZContrlPos3D::autoFallow);
+    connect(this, &QmlApi::returnAutoFallowPointSignal, camerFront,
+            &PTZContrlPos3D::returnAutoFallowPoint);
+    connect(this, &QmlApi::autoFallowCalibrationSignal, camerFront,
+            &PTZContrlPos3D::getAutoCalibration);
+    connect(this, &QmlApi::autoFallowChangedCalibrationSignal, camerFront,
+            &PTZContrlPos3D::getCurrentCalibration);
+
     readConfig();
+
+    cameraRtsp->moveToThread(rtspThread);
+    connect(rtspThread, &QThread::finished, cameraRtsp, &QObject::deleteLater);
+    rtspThread->start();
+    connect(this, &QmlApi::getRtspSignals, cameraRtsp, &Rtsp::getPTZUri);
+    connect(cameraRtsp, &Rtsp::rtspSignal, this, &QmlApi::getPTZip);
+
     getPTZUri(cVideoStatus.ballip);
 
     jsonAnalyze->moveToThread(myJsonThread);
@@ -124,13 +160,20 @@ QmlApi::~QmlApi()
         delete mqttApi;
         mqttApi = nullptr;
     }
-    // The decoder and the voice player end with the bridge (each is deleted in its own thread
-    // as that thread finishes), so a torn-down scene leaves no worker that still plays
-    // prompts or feeds a dead object.
+    // The workers end with the bridge (each is deleted in its own thread as that thread
+    // finishes), so a torn-down scene leaves no worker that still plays prompts, steers the
+    // camera or feeds a dead object.
     stopWorkerThread(myJsonThread);
     stopWorkerThread(playAlarmThread);
+    stopWorkerThread(autoFallowThread);
+    stopWorkerThread(rtspThread);
     delete myJsonThread;
     delete playAlarmThread;
+    delete autoFallowThread;
+    delete rtspThread;
+    // The history decoder lives in the GUI thread.
+    delete historyQuery;
+    historyQuery = nullptr;
 }
 
 void QmlApi::setSensorClearInterval(int milliseconds)

@@ -218,6 +218,10 @@ public:
     void setSensorClearInterval(int milliseconds);
     int sensorClearInterval() const;
     const TowerData &currentRecord() const { return currentTowerData; }
+    // Test seams: the workers the bridge wires, to watch that wiring from outside.
+    QueryAPI *historyDecoder() const { return historyQuery; }
+    PTZContrlPos3D *autoFollowWorker() const { return camerFront; }
+    Rtsp *scanWorker() const { return cameraRtsp; }
 
 public slots:
     // Live data and history (display theme).
