@@ -1,9 +1,6 @@
 #include "busframe.h"
 
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 MqttClientBase::MqttClientBase(const QString &topics, QObject *parent)
     : QMQTT::Client(QHostAddress::LocalHost, 1883, parent), _topic(topics)
@@ -106,17 +103,3 @@ void MqttThreadBase::wireClient(MqttClientBase *client, bool withUnsubscribed)
     connect(this, &MqttThreadBase::MainTheadToMqttTHreadSignal, client,
             &MqttClientBase::mqttThreadPub);
 }
-
-namespace BusStatus {
-
-QByteArray report(const QString &object, const QString &status, qint64 timestamp)
-{
-    QJsonObject element{{QStringLiteral("object"), object}, {QStringLiteral("status"), status}};
-    QJsonObject envelope{{QStringLiteral("version"), QStringLiteral("0.1.0")},
-                         {QStringLiteral("timestamp"), timestamp},
-                         {QStringLiteral("upload"), QStringLiteral("status")},
-                         {QStringLiteral("status"), QJsonArray{element}}};
-    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
-}
-
-} // namespace BusStatus

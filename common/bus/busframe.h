@@ -29,8 +29,6 @@ public:
     explicit MqttClientBase(const QString &topics, QObject *parent = nullptr);
     ~MqttClientBase() override;
 
-    QString firstTopic() const { return _topic; }
-
 public slots:
     void onError(QMQTT::ClientError error);
     void onDisconnected();
@@ -84,9 +82,3 @@ protected:
 
     MqttClientBase *m_client = nullptr;
 };
-
-// The status report every program uses:
-// {"version":"0.1.0","timestamp":...,"upload":"status","status":[{"object":..,"status":..}]}
-namespace BusStatus {
-QByteArray report(const QString &object, const QString &status, qint64 timestamp);
-}

@@ -224,6 +224,11 @@ public:
     {
         if (message.qos() == 0)
             return;
+        // It is older than everything queued, so a full buffer drops it first.
+        if (int(outgoing.size()) >= offlineLimit) {
+            qWarning() << "mqtt publish buffer full, oldest message dropped on" << message.topic();
+            return;
+        }
         outgoing.push_front(message);
         pump();
     }
