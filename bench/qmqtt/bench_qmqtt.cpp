@@ -43,9 +43,8 @@ Figures measureQmqtt()
     client.setClientId(QStringLiteral("bench-qmqtt"));
     client.setOfflineBufferLimit(burst); // the burst is queued faster than it can leave
     QEventLoop loop;
-    QObject::connect(&client, &QMQTT::Client::connected, &loop, [&] {
-        client.subscribe(QStringLiteral("bench/qmqtt"), 1);
-    });
+    QObject::connect(&client, &QMQTT::Client::connected, &loop,
+                     [&] { client.subscribe(QStringLiteral("bench/qmqtt"), 1); });
     QObject::connect(&client, &QMQTT::Client::subscribed, &loop, &QEventLoop::quit);
     client.connectToHost();
     loop.exec();
@@ -120,8 +119,8 @@ struct Bare
         message.payloadlen = 1;
         message.qos = 1;
         MQTTAsync_responseOptions options = MQTTAsync_responseOptions_initializer;
-        while (MQTTAsync_sendMessage(client, "bench/bare", &message, &options)
-               == MQTTASYNC_MAX_BUFFERED_MESSAGES) {
+        while (MQTTAsync_sendMessage(client, "bench/bare", &message, &options) ==
+               MQTTASYNC_MAX_BUFFERED_MESSAGES) {
         }
     }
     void waitFor(int count)

@@ -3,9 +3,9 @@
 #include <QDebug>
 
 MqttClientBase::MqttClientBase(const QString &topics, QObject *parent)
-    : QMQTT::Client(QHostAddress::LocalHost, 1883, parent), _topic(topics)
-{
-}
+    : QMQTT::Client(QHostAddress::LocalHost, 1883, parent)
+    , _topic(topics)
+{}
 
 MqttClientBase::~MqttClientBase() = default;
 
@@ -40,7 +40,9 @@ void MqttClientBase::mqttThreadPub(const QString &type, const QString &pubMsg)
     publish(QMQTT::Message(22222, type, pubMsg.toUtf8(), 0, false, false));
 }
 
-MqttThreadBase::MqttThreadBase(QObject *parent) : QThread(parent) {}
+MqttThreadBase::MqttThreadBase(QObject *parent)
+    : QThread(parent)
+{}
 
 MqttThreadBase::~MqttThreadBase()
 {

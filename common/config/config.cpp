@@ -18,7 +18,8 @@ Config *Config::get_instance()
     return instance;
 }
 
-Config::Config() : settings(new QSettings(configFileName, QSettings::IniFormat))
+Config::Config()
+    : settings(new QSettings(configFileName, QSettings::IniFormat))
 {
     if (!QFile::exists(configFileName))
         qDebug() << "find not config file...";

@@ -10,7 +10,8 @@ qint64 g_sizeLimit = 0;
 
 void debugFileHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy/MM/dd hh:mm:ss.zzz]"));
+    const QString now =
+        QDateTime::currentDateTime().toString(QStringLiteral("[yyyy/MM/dd hh:mm:ss.zzz]"));
     LogFile::append(g_fileName, g_sizeLimit, DebugFileLog::formatLine(type, context, msg, now));
 }
 } // namespace

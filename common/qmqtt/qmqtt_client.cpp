@@ -43,10 +43,11 @@ ClientError errorFromReturnCode(int code)
 class EventRelay
 {
 public:
-    explicit EventRelay(ClientPrivate *target) : m_target(target) {}
+    explicit EventRelay(ClientPrivate *target)
+        : m_target(target)
+    {}
 
-    template <typename Function>
-    void post(Function &&function);
+    template <typename Function> void post(Function &&function);
     void detach()
     {
         QMutexLocker locker(&m_mutex);
@@ -61,7 +62,9 @@ private:
 class ClientPrivate : public virtual mqtt::callback
 {
 public:
-    explicit ClientPrivate(Client *client) : q(client), relay(std::make_shared<EventRelay>(this))
+    explicit ClientPrivate(Client *client)
+        : q(client)
+        , relay(std::make_shared<EventRelay>(this))
     {
         // A child of the client, so that it follows the client into its thread.
         reconnectTimer = new QTimer(q);
@@ -202,16 +205,17 @@ public:
         while (paho && state == STATE_CONNECTED && !outgoing.empty()) {
             const Message &message = outgoing.front();
             const QByteArray payload = message.payload();
-            auto pahoMessage = mqtt::make_message(message.topic().toStdString(),
-                                                  payload.constData(), size_t(payload.size()),
-                                                  message.qos(), message.retain());
+            auto pahoMessage =
+                mqtt::make_message(message.topic().toStdString(), payload.constData(),
+                                   size_t(payload.size()), message.qos(), message.retain());
             auto *context = new Message(message);
             try {
                 paho->publish(pahoMessage, context, publishListener);
             } catch (const mqtt::exception &exception) {
                 delete context;
                 const int code = exception.get_return_code();
-                if (code == MQTTASYNC_MAX_MESSAGES_INFLIGHT || code == MQTTASYNC_MAX_BUFFERED_MESSAGES)
+                if (code == MQTTASYNC_MAX_MESSAGES_INFLIGHT ||
+                    code == MQTTASYNC_MAX_BUFFERED_MESSAGES)
                     pumpTimer->start(5); // the window frees as acknowledgements come in
                 return;                  // otherwise the connection is going: kept for the next
             }
@@ -308,8 +312,7 @@ public:
     int offlineLimit = 1000;
 };
 
-template <typename Function>
-void EventRelay::post(Function &&function)
+template <typename Function> void EventRelay::post(Function &&function)
 {
     QMutexLocker locker(&m_mutex);
     if (!m_target)
@@ -401,7 +404,8 @@ void ClientPrivate::UnsubscribeListener::on_failure(const mqtt::token &token)
 }
 
 Client::Client(const QHostAddress &host, quint16 port, QObject *parent)
-    : QObject(parent), d(std::make_unique<ClientPrivate>(this))
+    : QObject(parent)
+    , d(std::make_unique<ClientPrivate>(this))
 {
     d->host = host;
     d->port = port;
@@ -413,45 +417,147 @@ Client::Client(const QHostAddress &host, quint16 port, QObject *parent)
 
 Client::~Client() = default;
 
-QHostAddress Client::host() const { return d->host; }
+QHostAddress Client::host() const
+{
+    return d->host;
+}
 void Client::setHost(const QHostAddress &host)
 {
     d->host = host;
     d->hostName.clear();
 }
-QString Client::hostName() const { return d->hostName; }
-void Client::setHostName(const QString &hostName) { d->hostName = hostName; }
-quint16 Client::port() const { return d->port; }
-void Client::setPort(quint16 port) { d->port = port; }
-QString Client::clientId() const { return d->clientId; }
-void Client::setClientId(const QString &clientId) { d->clientId = clientId; }
-QString Client::username() const { return d->username; }
-void Client::setUsername(const QString &username) { d->username = username; }
-QByteArray Client::password() const { return d->password; }
-void Client::setPassword(const QByteArray &password) { d->password = password; }
-quint8 Client::version() const { return d->version; }
-void Client::setVersion(quint8 version) { d->version = version; }
-quint16 Client::keepAlive() const { return d->keepAlive; }
-void Client::setKeepAlive(quint16 seconds) { d->keepAlive = seconds; }
-bool Client::cleanSession() const { return d->cleanSession; }
-void Client::setCleanSession(bool cleanSession) { d->cleanSession = cleanSession; }
-bool Client::autoReconnect() const { return d->autoReconnect; }
-void Client::setAutoReconnect(bool autoReconnect) { d->autoReconnect = autoReconnect; }
-int Client::autoReconnectInterval() const { return d->reconnectInterval; }
-void Client::setAutoReconnectInterval(int milliseconds) { d->reconnectInterval = milliseconds; }
-QString Client::willTopic() const { return d->willTopic; }
-void Client::setWillTopic(const QString &topic) { d->willTopic = topic; }
-quint8 Client::willQos() const { return d->willQos; }
-void Client::setWillQos(quint8 qos) { d->willQos = qos; }
-bool Client::willRetain() const { return d->willRetain; }
-void Client::setWillRetain(bool retain) { d->willRetain = retain; }
-QByteArray Client::willMessage() const { return d->willMessage; }
-void Client::setWillMessage(const QByteArray &message) { d->willMessage = message; }
-int Client::offlineBufferLimit() const { return d->offlineLimit; }
-void Client::setOfflineBufferLimit(int messages) { d->offlineLimit = messages; }
-int Client::offlineBufferSize() const { return int(d->outgoing.size()); }
-ConnectionState Client::connectionState() const { return d->state; }
-bool Client::isConnectedToHost() const { return d->state == STATE_CONNECTED; }
+QString Client::hostName() const
+{
+    return d->hostName;
+}
+void Client::setHostName(const QString &hostName)
+{
+    d->hostName = hostName;
+}
+quint16 Client::port() const
+{
+    return d->port;
+}
+void Client::setPort(quint16 port)
+{
+    d->port = port;
+}
+QString Client::clientId() const
+{
+    return d->clientId;
+}
+void Client::setClientId(const QString &clientId)
+{
+    d->clientId = clientId;
+}
+QString Client::username() const
+{
+    return d->username;
+}
+void Client::setUsername(const QString &username)
+{
+    d->username = username;
+}
+QByteArray Client::password() const
+{
+    return d->password;
+}
+void Client::setPassword(const QByteArray &password)
+{
+    d->password = password;
+}
+quint8 Client::version() const
+{
+    return d->version;
+}
+void Client::setVersion(quint8 version)
+{
+    d->version = version;
+}
+quint16 Client::keepAlive() const
+{
+    return d->keepAlive;
+}
+void Client::setKeepAlive(quint16 seconds)
+{
+    d->keepAlive = seconds;
+}
+bool Client::cleanSession() const
+{
+    return d->cleanSession;
+}
+void Client::setCleanSession(bool cleanSession)
+{
+    d->cleanSession = cleanSession;
+}
+bool Client::autoReconnect() const
+{
+    return d->autoReconnect;
+}
+void Client::setAutoReconnect(bool autoReconnect)
+{
+    d->autoReconnect = autoReconnect;
+}
+int Client::autoReconnectInterval() const
+{
+    return d->reconnectInterval;
+}
+void Client::setAutoReconnectInterval(int milliseconds)
+{
+    d->reconnectInterval = milliseconds;
+}
+QString Client::willTopic() const
+{
+    return d->willTopic;
+}
+void Client::setWillTopic(const QString &topic)
+{
+    d->willTopic = topic;
+}
+quint8 Client::willQos() const
+{
+    return d->willQos;
+}
+void Client::setWillQos(quint8 qos)
+{
+    d->willQos = qos;
+}
+bool Client::willRetain() const
+{
+    return d->willRetain;
+}
+void Client::setWillRetain(bool retain)
+{
+    d->willRetain = retain;
+}
+QByteArray Client::willMessage() const
+{
+    return d->willMessage;
+}
+void Client::setWillMessage(const QByteArray &message)
+{
+    d->willMessage = message;
+}
+int Client::offlineBufferLimit() const
+{
+    return d->offlineLimit;
+}
+void Client::setOfflineBufferLimit(int messages)
+{
+    d->offlineLimit = messages;
+}
+int Client::offlineBufferSize() const
+{
+    return int(d->outgoing.size());
+}
+ConnectionState Client::connectionState() const
+{
+    return d->state;
+}
+bool Client::isConnectedToHost() const
+{
+    return d->state == STATE_CONNECTED;
+}
 
 void Client::connectToHost()
 {
@@ -479,7 +585,8 @@ void Client::disconnectFromHost()
 void Client::subscribe(const QString &topic, quint8 qos)
 {
     if (!d->paho || d->state != STATE_CONNECTED) {
-        qDebug() << "mqtt not connected, subscription to" << topic << "left for the next connection";
+        qDebug() << "mqtt not connected, subscription to" << topic
+                 << "left for the next connection";
         return;
     }
     auto *context = new QString(topic);

@@ -4,12 +4,7 @@
 
 namespace QMQTT {
 
-enum ConnectionState {
-    STATE_INIT = 0,
-    STATE_CONNECTING,
-    STATE_CONNECTED,
-    STATE_DISCONNECTED
-};
+enum ConnectionState { STATE_INIT = 0, STATE_CONNECTING, STATE_CONNECTED, STATE_DISCONNECTED };
 
 enum ClientError {
     UnknownError = 0,

@@ -14,9 +14,13 @@ public:
     Message() = default;
     Message(quint16 id, const QString &topic, const QByteArray &payload, quint8 qos = 0,
             bool retain = false, bool dup = false)
-        : m_id(id), m_topic(topic), m_payload(payload), m_qos(qos), m_retain(retain), m_dup(dup)
-    {
-    }
+        : m_id(id)
+        , m_topic(topic)
+        , m_payload(payload)
+        , m_qos(qos)
+        , m_retain(retain)
+        , m_dup(dup)
+    {}
 
     quint16 id() const { return m_id; }
     void setId(quint16 id) { m_id = id; }
@@ -33,8 +37,8 @@ public:
 
     bool operator==(const Message &other) const
     {
-        return m_id == other.m_id && m_topic == other.m_topic && m_payload == other.m_payload
-            && m_qos == other.m_qos && m_retain == other.m_retain && m_dup == other.m_dup;
+        return m_id == other.m_id && m_topic == other.m_topic && m_payload == other.m_payload &&
+               m_qos == other.m_qos && m_retain == other.m_retain && m_dup == other.m_dup;
     }
 
 private:

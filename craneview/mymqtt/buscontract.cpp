@@ -104,10 +104,10 @@ QByteArray lastWill()
 
 QByteArray onlineReport(qint64 timestampMs)
 {
-    return QByteArrayLiteral("{\"version\":\"0.1.0\",\"timestamp\":\"")
-        + QByteArray::number(timestampMs)
-        + QByteArrayLiteral("\",\"upload\":\"status\","
-                            "\"status\":[{\"object\":\"KOSA\", \"status\":\"online\"}]}");
+    return QByteArrayLiteral("{\"version\":\"0.1.0\",\"timestamp\":\"") +
+           QByteArray::number(timestampMs) +
+           QByteArrayLiteral("\",\"upload\":\"status\","
+                             "\"status\":[{\"object\":\"KOSA\", \"status\":\"online\"}]}");
 }
 
 } // namespace BusContract

@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QDebug>
 
-MqttClient::MqttClient(const QString &topics, QObject *parent) : MqttClientBase(topics, parent) {}
+MqttClient::MqttClient(const QString &topics, QObject *parent)
+    : MqttClientBase(topics, parent)
+{}
 
 void MqttClient::mqttThreadSub()
 {

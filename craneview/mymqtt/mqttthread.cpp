@@ -6,7 +6,8 @@
 
 #include <QDebug>
 
-MqttThread::MqttThread(QObject *parent) : MqttThreadBase(parent)
+MqttThread::MqttThread(QObject *parent)
+    : MqttThreadBase(parent)
 {
     drewFaceImage = new MydrewImage;
     drewThread = new QThread;
@@ -57,8 +58,8 @@ void MqttThread::mqttMode()
 
     client->connectToHost();
     qDebug() << client->connectionState();
-    qDebug() << "current mqtt status is :" << client->isConnectedToHost() << "para:"
-             << currentMqttPara.hostAddr << currentMqttPara.port;
+    qDebug() << "current mqtt status is :" << client->isConnectedToHost()
+             << "para:" << currentMqttPara.hostAddr << currentMqttPara.port;
 }
 
 void MqttThread::onReceived(const QMQTT::Message &message)
@@ -77,7 +78,8 @@ void MqttThread::onReceived(const QMQTT::Message &message)
 
     if (topic == QLatin1String("Local/KOSA/Rx"))
         emit mqttCalibrationMsgSignal(text);
-    else if (topic.contains(QLatin1String("Local/NOVU/")) && topic.contains(QLatin1String("Status")))
+    else if (topic.contains(QLatin1String("Local/NOVU/")) &&
+             topic.contains(QLatin1String("Status")))
         emit mqttStatusSignal(text);
     else if (topic == QLatin1String("Local/Data"))
         emit mqttMessageSignal(text);

@@ -20,8 +20,8 @@ QString env(const char *name)
 QString brokerFile(quint16 port, const char *what)
 {
     const QByteArray prefix = port == BrokerFixture::platformPort
-        ? QByteArray("CRANE_TEST_PLATFORM_BROKER_")
-        : QByteArray("CRANE_TEST_BROKER_");
+                                  ? QByteArray("CRANE_TEST_PLATFORM_BROKER_")
+                                  : QByteArray("CRANE_TEST_BROKER_");
     return env((prefix + what).constData());
 }
 } // namespace
@@ -64,8 +64,7 @@ bool BrokerFixture::start(quint16 port)
 {
     const QString script = QStringLiteral(CRANE_SOURCE_DIR "/tests/support/start-broker");
     return QProcess::execute(script, {brokerFile(port, "CONF"), brokerFile(port, "PIDFILE"),
-                                      QString::number(port)})
-        == 0;
+                                      QString::number(port)}) == 0;
 }
 
 } // namespace TestSupport

@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 #include <mosquitto.h>
@@ -67,8 +67,8 @@ struct BusObserver::Private
         auto *d = static_cast<Private *>(self);
         ObservedMessage observed;
         observed.topic = QString::fromUtf8(message->topic);
-        observed.payload = QByteArray(static_cast<const char *>(message->payload),
-                                      message->payloadlen);
+        observed.payload =
+            QByteArray(static_cast<const char *>(message->payload), message->payloadlen);
         observed.qos = message->qos;
         observed.retained = message->retain;
         QMutexLocker locker(&d->mutex);
@@ -76,7 +76,8 @@ struct BusObserver::Private
     }
 };
 
-BusObserver::BusObserver(quint16 port, const QStringList &filters) : d(new Private)
+BusObserver::BusObserver(quint16 port, const QStringList &filters)
+    : d(new Private)
 {
     initialiseLibrary();
     d->filters = filters;
@@ -196,7 +197,8 @@ Publisher *publisherFor(quint16 port)
     if (!publisher) {
         initialiseLibrary();
         publisher = std::make_unique<Publisher>();
-        publisher->client = mosquitto_new(uniqueId("publisher-").constData(), true, publisher.get());
+        publisher->client =
+            mosquitto_new(uniqueId("publisher-").constData(), true, publisher.get());
         mosquitto_publish_callback_set(publisher->client, &Publisher::onPublish);
         mosquitto_reconnect_delay_set(publisher->client, 1, 1, false);
         if (mosquitto_connect(publisher->client, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS)
@@ -216,9 +218,9 @@ bool publishOnBus(const QString &topic, const QByteArray &payload, int qos, bool
     timer.start();
     while (timer.elapsed() < 5000) {
         int messageId = 0;
-        const int result = mosquitto_publish(publisher->client, &messageId,
-                                             topic.toUtf8().constData(), payload.size(),
-                                             payload.constData(), qos, retained);
+        const int result =
+            mosquitto_publish(publisher->client, &messageId, topic.toUtf8().constData(),
+                              payload.size(), payload.constData(), qos, retained);
         if (result == MOSQ_ERR_SUCCESS) {
             if (qos == 0)
                 return true;

@@ -10,9 +10,9 @@ bool insideIsolatedNetwork(QString *why = nullptr);
 } // namespace TestSupport
 
 // First line of every test that opens a socket.
-#define REQUIRE_ISOLATED_NETWORK()                                                          \
-    do {                                                                                    \
-        QString why_;                                                                       \
-        if (!TestSupport::insideIsolatedNetwork(&why_))                                     \
-            QFAIL(qPrintable(QStringLiteral("not inside a private network namespace: ") + why_)); \
+#define REQUIRE_ISOLATED_NETWORK()                                                                 \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!TestSupport::insideIsolatedNetwork(&why_))                                            \
+            QFAIL(qPrintable(QStringLiteral("not inside a private network namespace: ") + why_));  \
     } while (false)

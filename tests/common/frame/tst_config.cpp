@@ -16,13 +16,13 @@ private slots:
     {
         QVERIFY(!QFile::exists(QStringLiteral("user_config.ini")));
         Config *config = Config::get_instance();
-        QCOMPARE(config->readValue(QStringLiteral("voice"), QStringLiteral("enlarge"), 3.0)
-                     .toDouble(),
-                 3.0);
-        QCOMPARE(config->readValue(QStringLiteral("autoFallowCalibration"),
-                                   QStringLiteral("topH"), 10.0)
-                     .toDouble(),
-                 10.0);
+        QCOMPARE(
+            config->readValue(QStringLiteral("voice"), QStringLiteral("enlarge"), 3.0).toDouble(),
+            3.0);
+        QCOMPARE(
+            config->readValue(QStringLiteral("autoFallowCalibration"), QStringLiteral("topH"), 10.0)
+                .toDouble(),
+            10.0);
         QCOMPARE(config->readValue(QStringLiteral("server"), QStringLiteral("port"), 22222).toInt(),
                  22222);
     }
@@ -31,9 +31,9 @@ private slots:
     {
         Config *config = Config::get_instance();
         QVERIFY(config->writeValue(QStringLiteral("voice"), QStringLiteral("enlarge"), 4.5));
-        QCOMPARE(config->readValue(QStringLiteral("voice"), QStringLiteral("enlarge"), 3.0)
-                     .toDouble(),
-                 4.5);
+        QCOMPARE(
+            config->readValue(QStringLiteral("voice"), QStringLiteral("enlarge"), 3.0).toDouble(),
+            4.5);
         QFile file(QStringLiteral("user_config.ini"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();

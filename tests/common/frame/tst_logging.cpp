@@ -74,10 +74,10 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, level);
         const QMessageLogContext context("dial.cpp", 42, "void dial()", "default");
-        QCOMPARE(DebugFileLog::formatLine(QtMsgType(type), context, QStringLiteral("up"),
-                                          QStringLiteral("[t]")),
-                 QStringLiteral("[t]: %1: up (file:dial.cpp, line:42, func: void dial())")
-                     .arg(level));
+        QCOMPARE(
+            DebugFileLog::formatLine(QtMsgType(type), context, QStringLiteral("up"),
+                                     QStringLiteral("[t]")),
+            QStringLiteral("[t]: %1: up (file:dial.cpp, line:42, func: void dial())").arg(level));
         const QMessageLogContext empty;
         QCOMPARE(DebugFileLog::formatLine(QtMsgType(type), empty, QStringLiteral("up"),
                                           QStringLiteral("[t]")),
@@ -88,8 +88,7 @@ private slots:
     {
         QTemporaryDir dir;
         QByteArray output;
-        const QStringList printed =
-            runProbe({QStringLiteral("towerlog")}, dir.path(), &output);
+        const QStringList printed = runProbe({QStringLiteral("towerlog")}, dir.path(), &output);
         const QStringList logged = fileLines(dir.filePath(QStringLiteral("tower_log.txt")));
         QCOMPARE(logged.size(), 5);
         QCOMPARE(printed.mid(0, 5), logged);

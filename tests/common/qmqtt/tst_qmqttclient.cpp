@@ -27,12 +27,12 @@ struct ThreadedClient
     }
     ~ThreadedClient()
     {
-        QMetaObject::invokeMethod(client, [c = client] { delete c; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            client, [c = client] { delete c; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
-    template <typename Function>
-    void inThread(Function function)
+    template <typename Function> void inThread(Function function)
     {
         QMetaObject::invokeMethod(client, function, Qt::BlockingQueuedConnection);
     }
@@ -108,9 +108,8 @@ private slots:
         BusObserver lateObserver(1883, {QStringLiteral("test/#")});
         // The observer connected before the restart lost its session; a new one checks delivery.
         QVERIFY(lateObserver.isConnected());
-        threaded.inThread([client] {
-            client->publish(message(QStringLiteral("test/offline"), "third", 1));
-        });
+        threaded.inThread(
+            [client] { client->publish(message(QStringLiteral("test/offline"), "third", 1)); });
         QVERIFY(lateObserver.waitForCount(QStringLiteral("test/offline"), 1, 5000));
         QTest::qWait(200);
         const auto received = lateObserver.messagesOn(QStringLiteral("test/offline"));
@@ -150,9 +149,9 @@ private slots:
         for (const auto &m : observer.messages())
             topics << m.topic;
         topics.sort();
-        QCOMPARE(topics, (QStringList{QStringLiteral("test/buffered/3"),
-                                      QStringLiteral("test/buffered/4"),
-                                      QStringLiteral("test/buffered/5")}));
+        QCOMPARE(topics,
+                 (QStringList{QStringLiteral("test/buffered/3"), QStringLiteral("test/buffered/4"),
+                              QStringLiteral("test/buffered/5")}));
     }
 
     void bufferedPublishesArriveInOrderOldestDropped()

@@ -120,20 +120,34 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("topic");
         QTest::addColumn<bool>("retained");
-        QTest::newRow("Cal") << "Cal" << "Local/KOSA/Tx" << false;
-        QTest::newRow("Reg") << "Reg" << "Remote/Request" << false;
-        QTest::newRow("Status") << "Status" << "Local/KOSA/Status" << true;
-        QTest::newRow("Rate") << "Rate" << "Local/KOSA/CraneInfo" << true;
-        QTest::newRow("WriteCalibration") << "WriteCalibration" << "Local/Calibration/Rx" << false;
-        QTest::newRow("Timedelay") << "Timedelay" << "Local/TimeDelay/Rx" << false;
-        QTest::newRow("WriteConfig") << "WriteConfig" << "Local/Config/Rx" << false;
-        QTest::newRow("Authentication") << "Authentication" << "Local/Authentication/Rx" << false;
-        QTest::newRow("Threshold") << "Threshold" << "Local/Threshold/Rx" << false;
-        QTest::newRow("Collide") << "Collide" << "Local/Vicinity/Attribute/Rx" << false;
-        QTest::newRow("QueryHistory") << "QueryHistory" << "Local/History/Rx" << false;
-        QTest::newRow("Operation") << "Operation" << "Local/Operation/KOSA" << true;
-        QTest::newRow("Qrcode") << "Qrcode" << "Local/Qrcode/Tx" << false;
-        QTest::newRow("Screenshot") << "Screenshot" << "Local/Screenshot" << false;
+        QTest::newRow("Cal") << "Cal"
+                             << "Local/KOSA/Tx" << false;
+        QTest::newRow("Reg") << "Reg"
+                             << "Remote/Request" << false;
+        QTest::newRow("Status") << "Status"
+                                << "Local/KOSA/Status" << true;
+        QTest::newRow("Rate") << "Rate"
+                              << "Local/KOSA/CraneInfo" << true;
+        QTest::newRow("WriteCalibration") << "WriteCalibration"
+                                          << "Local/Calibration/Rx" << false;
+        QTest::newRow("Timedelay") << "Timedelay"
+                                   << "Local/TimeDelay/Rx" << false;
+        QTest::newRow("WriteConfig") << "WriteConfig"
+                                     << "Local/Config/Rx" << false;
+        QTest::newRow("Authentication") << "Authentication"
+                                        << "Local/Authentication/Rx" << false;
+        QTest::newRow("Threshold") << "Threshold"
+                                   << "Local/Threshold/Rx" << false;
+        QTest::newRow("Collide") << "Collide"
+                                 << "Local/Vicinity/Attribute/Rx" << false;
+        QTest::newRow("QueryHistory") << "QueryHistory"
+                                      << "Local/History/Rx" << false;
+        QTest::newRow("Operation") << "Operation"
+                                   << "Local/Operation/KOSA" << true;
+        QTest::newRow("Qrcode") << "Qrcode"
+                                << "Local/Qrcode/Tx" << false;
+        QTest::newRow("Screenshot") << "Screenshot"
+                                    << "Local/Screenshot" << false;
     }
 
     void publishKeysPickTopicAndRetainFlag()
@@ -185,11 +199,13 @@ private slots:
         RunningBusThread &bus = shared();
         QVERIFY(bus.ok);
         QThread *publishedIn = nullptr;
-        connect(bus.thread.client(), &QMQTT::Client::published, bus.thread.client(),
-                [&](const QMQTT::Message &message) {
-                    if (message.topic() == QLatin1String("Local/Calibration/Rx"))
-                        publishedIn = QThread::currentThread();
-                }, Qt::DirectConnection);
+        connect(
+            bus.thread.client(), &QMQTT::Client::published, bus.thread.client(),
+            [&](const QMQTT::Message &message) {
+                if (message.topic() == QLatin1String("Local/Calibration/Rx"))
+                    publishedIn = QThread::currentThread();
+            },
+            Qt::DirectConnection);
         bus.thread.onRegDevice(QStringLiteral("WriteCalibration"), QStringLiteral("{}"));
         QTRY_VERIFY_WITH_TIMEOUT(publishedIn != nullptr, 5000);
         QCOMPARE(publishedIn, static_cast<QThread *>(&bus.thread));

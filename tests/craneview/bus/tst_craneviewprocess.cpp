@@ -69,8 +69,9 @@ private slots:
         BusObserver late(1883, {QStringLiteral("Local/KOSA/Status")});
         QVERIFY(late.waitForTopic(QStringLiteral("Local/KOSA/Status"), 3000));
         QVERIFY(late.messagesOn(QStringLiteral("Local/KOSA/Status")).first().retained);
-        QVERIFY(late.messagesOn(QStringLiteral("Local/KOSA/Status")).first().payload.contains(
-            "offline"));
+        QVERIFY(late.messagesOn(QStringLiteral("Local/KOSA/Status"))
+                    .first()
+                    .payload.contains("offline"));
     }
 };
 
