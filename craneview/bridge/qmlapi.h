@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class BroadcastAlarm;
 class Config;
 class MqttThread;
@@ -244,8 +246,31 @@ public slots:
     int getCurrentPersonPermisson();
     int getCurrentPersonFacePermisson();
     void getReadAutoFalowCalibration();
+    bool setAutoFallowCalibrationData(QString data);
+    bool sendRateData(QString values);
+    bool readRateconfig();
     void sendCalRequest();
     bool writeOperation(QString mainpage, QString subpage, QString funcpage, QString operation);
+
+    // Work set, load chart, calibration, time delays, alarm limits, masking, camera mount.
+    bool writeConfigWorkset(QString values);
+    bool writeConfigTorque(QString values);
+    void setTowerType(bool status);
+    bool writeCalibration(QString key, QString point);
+    bool deleteCalibration(QString key, QString point);
+    bool clearCalibration(QString key);
+    bool writeTimeCalibration(QString values);
+    bool writeAlarm(QString name, int level, QString object, QString property, QString comparison,
+                    double value);
+    bool clearAlarm();
+    bool writeConfigScreen(QString key, bool masked);
+    bool writeConfigVideoPostion(QString values);
+
+    // Neighbour list editing (vicinity theme).
+    bool setAllCollideListPostion(QString row, double x, double y);
+    bool setSingleCollidePostiom(QString row, double x, double y);
+    bool writeCollideList();
+    bool setAllCollideClear();
 
     // Cameras (camera theme).
     bool getPTZUri(QString videoip);
@@ -446,6 +471,12 @@ private:
     void cmParseQrcode(const QJsonValue &value);
     void cmdParseCameraCfg(const QJsonValue &value);
     void cmdParseCameraCtl(const QJsonValue &value);
+
+    // Publishes a settings command under its key, or logs the refused input and sends nothing.
+    bool publishCommand(const QString &type, const std::optional<QString> &text, const char *what,
+                        const QString &input);
+    // Sets the site position of the crane a list row names; false when it names none.
+    bool setCollidePosition(const QString &row, double x, double y, bool firstMatchOnly);
 
     double findWightRate(double &travel);
     void configRead();

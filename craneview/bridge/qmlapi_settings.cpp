@@ -2,16 +2,26 @@
 
 #include "config.h"
 #include "jsontemplate.h"
-#include "loadchart.h"
+#include "settingscommands.h"
+#include "settingslog.h"
+#include "settingsreports.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QFile>
+#include <QSaveFile>
 
-// Settings, registration, operators and history. The settings screens' own members come with
-// their theme; what stands here is what the bridge's construction, its dispatcher and the
-// operating screen rely on.
+#include <cmath>
+
+// Settings kept by the program itself (the INI file and the last crane-rate upload),
+// registration and operators. The settings that outside keepers hold have their own files:
+// work set and load chart, calibration and time delays, alarm limits and masking.
+
+namespace {
+const QString craneRateFileName = QStringLiteral("craneInfo.txt");
+// A stored upload is a few hundred bytes; anything far larger is not ours.
+constexpr qint64 craneRateFileLimit = 64 * 1024;
+} // namespace
 
 bool QmlApi::readConfig()
 {
@@ -43,8 +53,11 @@ bool QmlApi::readConfig()
 
 bool QmlApi::writeConfig(QString gruop, QString name, double value)
 {
-    configIni->writeValue(gruop, name, value);
-    return true;
+    if (!std::isfinite(value)) {
+        qCWarning(lcSettings) << "refused to store" << gruop << name << "=" << value;
+        return false;
+    }
+    return configIni->writeValue(gruop, name, value);
 }
 
 QString QmlApi::getConfigType()
@@ -92,10 +105,64 @@ void QmlApi::getReadAutoFalowCalibration()
     setautoFalowCalibration(videoCalibration);
 }
 
+bool QmlApi::setAutoFallowCalibrationData(QString data)
+{
+    setAutoFallow(true);
+    emit autoFallowChangedCalibrationSignal(data);
+    return true;
+}
+
+bool QmlApi::publishCommand(const QString &type, const std::optional<QString> &text,
+                            const char *what, const QString &input)
+{
+    if (!text) {
+        qCWarning(lcSettings).noquote() << "refused" << what << "values:" << input;
+        return false;
+    }
+    emit mqttCalibraionSignal(type, *text);
+    return true;
+}
+
+bool QmlApi::sendRateData(QString values)
+{
+    timeT = QDateTime::currentMSecsSinceEpoch();
+    const std::optional<QString> text = SettingsCommands::craneRate(timeT, values);
+    if (!text)
+        return publishCommand(QStringLiteral("Rate"), text, "crane-rate upload", values);
+
+    // Written whole or not at all, so a failed write keeps the previous upload.
+    QSaveFile file(craneRateFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
+        file.write((*text + QLatin1Char('\n')).toUtf8()) < 0 || !file.commit())
+        qCWarning(lcSettings) << "cannot write" << craneRateFileName << file.errorString();
+    return publishCommand(QStringLiteral("Rate"), text, "crane-rate upload", values);
+}
+
+bool QmlApi::readRateconfig()
+{
+    QFile file(craneRateFileName);
+    if (!file.exists())
+        return true;
+    if (file.size() > craneRateFileLimit || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCWarning(lcSettings) << "cannot read" << craneRateFileName << file.errorString();
+        return true;
+    }
+    const QByteArray text = file.readAll();
+    qDebug() << "read rate data:" << text;
+    const QString values = SettingsReports::craneRateValues(text);
+    if (values.isEmpty()) {
+        qCWarning(lcSettings) << craneRateFileName << "holds no crane-rate upload";
+        return true;
+    }
+    sendRateData(values);
+    return true;
+}
+
 void QmlApi::sendCalRequest()
 {
-    emit mqttCalibraionSignal(QStringLiteral("Cal"),
-                              QStringLiteral("rcal&%1|").arg(QDateTime::currentMSecsSinceEpoch()));
+    timeT = QDateTime::currentMSecsSinceEpoch();
+    emit mqttCalibraionSignal(QStringLiteral("Cal"), QStringLiteral("rcal&%1|").arg(timeT));
+    readRateconfig();
 }
 
 bool QmlApi::writeOperation(QString mainpage, QString subpage, QString funcpage, QString operation)
@@ -110,56 +177,6 @@ bool QmlApi::writeOperation(QString mainpage, QString subpage, QString funcpage,
     emit mqttCalibraionSignal(QStringLiteral("Operation"), text);
     qDebug() << "set KOSA Operation:" << text;
     return true;
-}
-
-// The load chart: every point of every "moment" element as travel|load, the list that the
-// rated-load lookup reads.
-void QmlApi::cmdParseMoment(QJsonValue &value)
-{
-    tempMomentMsg.clear();
-    const QJsonArray elements = value.toArray();
-    for (const QJsonValue &element : elements) {
-        const QJsonArray points = element.toObject().value(QLatin1String("point")).toArray();
-        for (const QJsonValue &point : points) {
-            const QJsonObject object = point.toObject();
-            tempMomentMsg.append(
-                LoadChart::pointText(object.value(QLatin1String("travel")).toDouble(),
-                                     object.value(QLatin1String("weight")).toDouble()));
-        }
-    }
-    setconfigMoment(tempMomentMsg);
-    const QString remind = QStringLiteral("力矩表未配置！\n请在设置页面设置！|");
-    settowerOtherRemind(remind + (tempMomentMsg.isEmpty() ? QLatin1Char('1') : QLatin1Char('0')));
-}
-
-void QmlApi::cmdParseConfigWorkset(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParseConfigScreen(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParseCalibration(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParseTimeCalibration(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParseOtherGeneric(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParseConfigAlarm(QJsonValue &value)
-{
-    Q_UNUSED(value)
 }
 
 void QmlApi::cmdParseReginfo(QJsonValue &value)

@@ -1,8 +1,13 @@
 #include "qmlapi.h"
 
+#include "settingslog.h"
+#include "vicinityrows.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <cmath>
 
 // Neighbour crane lists: the anti-collision daemon's "Vicinity", "Attitude" and
 // "VicinityStatus" reports turned into the three text lists of the planform drawings.
@@ -99,6 +104,73 @@ void QmlApi::cmdParseCollideStatus(QJsonValue &value)
     }
     qDebug() << "api c++ collide status:" << collideStatus;
     settowerCollideListStatus(collideStatus);
+}
+
+// Neighbour list editing: the installer's site positions go into the manager, and the whole
+// edited list goes out as "CfgVicinity".
+bool QmlApi::setCollidePosition(const QString &row, double x, double y, bool firstMatchOnly)
+{
+    const std::optional<VicinityRows::Row> parsed = VicinityRows::parse(row);
+    if (!parsed || !std::isfinite(x) || !std::isfinite(y)) {
+        qCWarning(lcSettings) << "refused site position" << x << y << "for row" << row;
+        return false;
+    }
+
+    bool found = false;
+    if (parsed->self) {
+        VicinityAttributeManager::AttributeSnapshot self =
+            collideManagerProperty.selfAttributeSnapshot();
+        if (!self->duid().empty()) {
+            self->setRoot(x, y);
+            found = true;
+        }
+    } else {
+        VicinityAttributeManager::NeighboursSnapshot neighbours =
+            collideManagerProperty.neighboursSnapshot();
+        for (CraneDetailedAttribute &neighbour : *neighbours) {
+            if (!VicinityRows::names(parsed->name, neighbour))
+                continue;
+            neighbour.setRoot(x, y);
+            found = true;
+            if (firstMatchOnly)
+                break;
+        }
+    }
+    if (!found)
+        qCWarning(lcSettings) << "no crane for row" << row;
+    return found;
+}
+
+bool QmlApi::setAllCollideListPostion(QString row, double x, double y)
+{
+    return setCollidePosition(row, x, y, false);
+}
+
+bool QmlApi::setSingleCollidePostiom(QString row, double x, double y)
+{
+    // The manager's lock is released before the list is generated, which takes it again.
+    if (!setCollidePosition(row, x, y, true))
+        return false;
+    return writeCollideList();
+}
+
+bool QmlApi::writeCollideList()
+{
+    const QString text = QString::fromStdString(
+        collideManagerProperty.generateToJson(false, {"command", "CfgVicinity"}));
+    if (text.isEmpty()) {
+        qCWarning(lcSettings) << "no neighbour list to write";
+        return false;
+    }
+    emit mqttCalibraionSignal(QStringLiteral("Collide"), text);
+    qCDebug(lcSettings).noquote() << "write Collide list:" << text;
+    return true;
+}
+
+bool QmlApi::setAllCollideClear()
+{
+    collideManagerProperty.clear();
+    return writeCollideList();
 }
 
 void QmlApi::testSimulator()
