@@ -1,7 +1,6 @@
 #include "qmlapi.h"
 
 #include "config.h"
-#include "jsontemplate.h"
 #include "settingscommands.h"
 #include "settingslog.h"
 #include "settingsreports.h"
@@ -169,11 +168,8 @@ bool QmlApi::writeOperation(QString mainpage, QString subpage, QString funcpage,
 {
     if (operation == QLatin1String("enter"))
         currentVNUIPage = subpage;
-    const QString text = JsonTemplate::fill(
-        QStringLiteral("{\"version\": \"0.1.0\",\"timestamp\": %1,\"upload\": \"Operation\", "
-                       "\"operation\":[{\"object\":\"KOSA\",\"mainpage\": \"%2\",\"subpage\": "
-                       "\"%3\",\"funcpage\": \"%4\",\"operation\": \"%5\"}]}"),
-        QDateTime::currentMSecsSinceEpoch(), {mainpage, subpage, funcpage, operation});
+    timeT = QDateTime::currentMSecsSinceEpoch();
+    const QString text = SettingsCommands::operation(timeT, mainpage, subpage, funcpage, operation);
     emit mqttCalibraionSignal(QStringLiteral("Operation"), text);
     qDebug() << "set KOSA Operation:" << text;
     return true;

@@ -183,6 +183,16 @@ QString screen(qint64 timestamp, const QString &key, bool masked)
         {timestampValue(timestamp), Value::text(key), Value::boolean(masked)});
 }
 
+QString operation(qint64 timestamp, const QString &mainpage, const QString &subpage,
+                  const QString &funcpage, const QString &operation)
+{
+    return JsonTemplate::fill(
+        QStringLiteral("{\"version\": \"0.1.0\",\"timestamp\": %1,\"upload\": \"Operation\", "
+                       "\"operation\":[{\"object\":\"KOSA\",\"mainpage\": \"%2\",\"subpage\": "
+                       "\"%3\",\"funcpage\": \"%4\",\"operation\": \"%5\"}]}"),
+        timestamp, {mainpage, subpage, funcpage, operation});
+}
+
 std::optional<QString> generic(qint64 timestamp, const QString &values)
 {
     const QStringList parts = fields(values);

@@ -45,6 +45,10 @@ QString resetThreshold(qint64 timestamp);
 // "CfgScreen": one function masked (true) or active (false).
 QString screen(qint64 timestamp, const QString &key, bool masked);
 
+// The record of the operator's visit to a screen ("Operation", retained for the keeper).
+QString operation(qint64 timestamp, const QString &mainpage, const QString &subpage,
+                  const QString &funcpage, const QString &operation);
+
 // "CfgGeneric" from five values: mount position, compensation X, Y, Z, zoom enlargement.
 std::optional<QString> generic(qint64 timestamp, const QString &values);
 

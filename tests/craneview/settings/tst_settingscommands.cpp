@@ -98,10 +98,13 @@ void SettingsCommandsTest::fillReadsEveryDigitOfAPlace()
     values[2] = Value::text(QStringLiteral("%12"));
     QCOMPARE(JsonTemplate::fill(pattern, values), std::optional<QString>(filled));
 
-    // The texts-only form, as the operation record and the camera status use it.
-    QCOMPARE(JsonTemplate::fill(QStringLiteral("%1 \"%2\" \"%3\""), 42,
-                                {QStringLiteral("%3"), QStringLiteral("线\n")}),
-             QStringLiteral("42 \"%3\" \"线\\n\""));
+    // The texts-only form: the timestamp, then fifteen texts.
+    QStringList texts;
+    for (int i = 1; i < values.size(); ++i)
+        texts.append(values.at(i).filling());
+    QString textsFilled = filled;
+    textsFilled.replace(QLatin1Char('a'), QStringLiteral("42"));
+    QCOMPARE(JsonTemplate::fill(pattern, 42, texts), textsFilled);
 }
 
 void SettingsCommandsTest::numberPlacesTakeOnlyFiniteNumbers_data()
@@ -209,6 +212,9 @@ void SettingsCommandsTest::commandsMatchTheKeepersFormat_data()
     QTest::newRow("function masked")
         << screen(stamp, "hoist", true)
         << R"({"version": "0.1.0","timestamp": 1700000000000,"command": "CfgScreen",  "screen":[{"hoist":true} ]})";
+    QTest::newRow("operation record")
+        << operation(stamp, "system", "personalmanagement", "null", "enter")
+        << R"({"version": "0.1.0","timestamp": 1700000000000,"upload": "Operation", "operation":[{"object":"KOSA","mainpage": "system","subpage": "personalmanagement","funcpage": "null","operation": "enter"}]})";
     QTest::newRow("camera mount")
         << generic(stamp, "armendpostion|0.5|-0.25|1.5|2").value_or(QString())
         << R"({"version": "0.1.0","timestamp": 1700000000000,"command": "CfgGeneric",  "generic":[{"type": "armendpostion","compensatorX": 0.5,"compensatorY": -0.25,"compensatorZ": 1.5,"enlargement": 2}]})";
@@ -391,6 +397,15 @@ void SettingsCommandsTest::textPlacesStayInsideTheirStrings_data()
         {"camera mount position",
          [](const QString &t) { return generic(stamp, t + "|0|0|0|1").value_or(QString()); },
          path("generic/0/type")},
+        {"operation main page", [](const QString &t) { return operation(stamp, t, "b", "c", "d"); },
+         path("operation/0/mainpage")},
+        {"operation sub-page", [](const QString &t) { return operation(stamp, "a", t, "c", "d"); },
+         path("operation/0/subpage")},
+        {"operation function page",
+         [](const QString &t) { return operation(stamp, "a", "b", t, "d"); },
+         path("operation/0/funcpage")},
+        {"operation", [](const QString &t) { return operation(stamp, "a", "b", "c", t); },
+         path("operation/0/operation")},
     };
     const QList<QPair<const char *, QString>> texts{
         {"quote", QStringLiteral("a\",\"x\":\"y")},
