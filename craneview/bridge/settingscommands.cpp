@@ -22,6 +22,15 @@ Value timestampValue(qint64 timestamp)
     return Value::integer(timestamp);
 }
 
+// The timestamp, then every field as a number place.
+QVector<Value> timestampAndNumbers(qint64 timestamp, const QStringList &parts)
+{
+    QVector<Value> values{timestampValue(timestamp)};
+    for (const QString &part : parts)
+        values.append(Value::number(part));
+    return values;
+}
+
 } // namespace
 
 std::optional<QString> craneRate(qint64 timestamp, const QString &values)
@@ -29,13 +38,10 @@ std::optional<QString> craneRate(qint64 timestamp, const QString &values)
     const QStringList parts = fields(values);
     if (parts.size() != 7)
         return std::nullopt;
-    QVector<Value> filling{timestampValue(timestamp)};
+    // A zero is what an unreadable value became before it was stored; it is never sent.
     for (const QString &part : parts) {
-        // A zero is what an unreadable value became before it was stored; it is never sent.
-        bool ok = false;
-        if (part.toDouble(&ok) == 0.0 || !ok)
+        if (part.toDouble() == 0.0)
             return std::nullopt;
-        filling.append(Value::number(part));
     }
     return JsonTemplate::fill(
         QStringLiteral(
@@ -45,7 +51,7 @@ std::optional<QString> craneRate(qint64 timestamp, const QString &values)
             "\"weight@front_gantry.hoist\", \"data\": %5 },{\"label\":\"travel@rear_gantry\", "
             "\"data\":%6},{\"label\":\"travel@rear_gantry.hoist\", \"data\": %7 },{\"label\":"
             "\"weight@rear_gantry.hoist\", \"data\": %8 }]}"),
-        filling);
+        timestampAndNumbers(timestamp, parts));
 }
 
 std::optional<QString> workset(qint64 timestamp, const QString &values)
@@ -141,9 +147,6 @@ std::optional<QString> timeDelay(qint64 timestamp, const QString &values)
     const QStringList parts = fields(values);
     if (parts.size() != 9)
         return std::nullopt;
-    QVector<Value> filling{timestampValue(timestamp)};
-    for (const QString &part : parts)
-        filling.append(Value::number(part));
     return JsonTemplate::fill(
         QStringLiteral(
             "{\"version\": \"0.1.0\",\"timestamp\": %1,\"command\": \"WriteTimeDelay\","
@@ -151,7 +154,7 @@ std::optional<QString> timeDelay(qint64 timestamp, const QString &values)
             "\"gantrygearaccelerate\":%4,\"gantrygearmoderate\":%5,\"rotationgearaccelerate\":%6,"
             "\"rotationgearmoderate\":%7,\"rotationbrake\":%8,\"hoistbrake\":%9,"
             "\"gantrybrake\":%10}}"),
-        filling);
+        timestampAndNumbers(timestamp, parts));
 }
 
 std::optional<QString> threshold(qint64 timestamp, const QString &name, int level,

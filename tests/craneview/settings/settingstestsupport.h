@@ -1,11 +1,11 @@
 #pragma once
 
+#include "../core/coretestsupport.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaObject>
-#include <QObject>
 #include <QString>
 #include <QtTest>
 
@@ -27,13 +27,6 @@ inline QJsonObject parsed(const QString &text)
     if (error.error != QJsonParseError::NoError)
         qWarning("not JSON (%s): %s", qPrintable(error.errorString()), qPrintable(text));
     return document.object();
-}
-
-// Calls a slot of the object (private ones included) in the caller's thread.
-inline void call(QObject *object, const char *slot, const QString &text)
-{
-    QVERIFY2(QMetaObject::invokeMethod(object, slot, Qt::DirectConnection, Q_ARG(QString, text)),
-             slot);
 }
 
 // The settings file the bridge reads as it starts: both cameras on loopback, so that nothing a

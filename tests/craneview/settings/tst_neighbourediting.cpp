@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-using SettingsTest::call;
+using CoreTest::call;
 using SettingsTest::fixture;
 using SettingsTest::parsed;
 

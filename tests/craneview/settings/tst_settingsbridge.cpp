@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-using SettingsTest::call;
+using CoreTest::call;
 using SettingsTest::fileContent;
 using SettingsTest::fixture;
 using SettingsTest::parsed;

@@ -1,11 +1,9 @@
 #include "settingskeeper.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
-#include <QTest>
 
 namespace TestPeers {
 
@@ -130,18 +128,6 @@ bool SettingsKeeper::waitFor(
     const std::function<bool(const TestSupport::ObservedMessage &)> &predicate, int timeoutMs)
 {
     return m_observer.waitFor(predicate, timeoutMs);
-}
-
-bool SettingsKeeper::waitForCommandNamed(const QString &name, int count, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        if (commandsNamed(name).size() >= count)
-            return true;
-        QTest::qWait(5);
-    } while (timer.elapsed() < timeoutMs);
-    return false;
 }
 
 } // namespace TestPeers

@@ -52,7 +52,6 @@ public:
     // Spin the event loop until a command satisfies the predicate or the time runs out.
     bool waitFor(const std::function<bool(const TestSupport::ObservedMessage &)> &predicate,
                  int timeoutMs = 10000);
-    bool waitForCommandNamed(const QString &name, int count = 1, int timeoutMs = 10000);
 
 private:
     quint16 m_port;
