@@ -60,7 +60,7 @@ Item {
         height: 40
         values: table.headers
         widths: table.widths
-        fontPixelSize: 16
+        fontPixelSize: 14
         color: History.headerFill
     }
 

@@ -136,6 +136,32 @@ Item {
         stepSize: 1
         value: chooser.maximum
         onValueChanged: chooser.followSlider()
+
+        background: Rectangle {
+            x: slider.leftPadding
+            y: slider.topPadding + slider.availableHeight / 2 - height / 2
+            width: slider.availableWidth
+            height: 6
+            radius: 3
+            color: History.evenRowFill
+
+            Rectangle {
+                width: slider.visualPosition * parent.width
+                height: parent.height
+                radius: 3
+                color: History.chosenFill
+            }
+        }
+        handle: Rectangle {
+            x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+            y: slider.topPadding + slider.availableHeight / 2 - height / 2
+            width: 30
+            height: 30
+            radius: 15
+            color: slider.pressed ? "#C8D2EA" : Theme.white
+            border.color: History.chosenFill
+            border.width: 2
+        }
     }
 
     // At its maximum the chooser means now, and so does the reference of its steps.
