@@ -7,7 +7,6 @@
 #include "qmlapi.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -74,20 +73,8 @@ void HistoryEndToEndTest::initTestCase()
     settings.write("[videoIp]\nballip=127.0.0.1\ngunip=127.0.0.1\n");
     settings.close();
 
-    QList<TestPeers::HistoryRecord> records;
-    for (int i = 0; i < 40; ++i)
-        records.append(FakeHistoryStore::dataRecord(firstRecord + i * 1000, 3.26, 123.4, 25.5,
-                                                    0.456, 30, 1.26, 100 + i));
-    for (int i = 0; i < 5; ++i) {
-        QJsonArray entries;
-        for (int entry = 0; entry <= i % 3; ++entry)
-            entries.append(FakeHistoryStore::alarmEntry(QStringLiteral("front"),
-                                                        QStringLiteral("tower.gantry"),
-                                                        QStringLiteral("limiter"), 90, true));
-        records.append(FakeHistoryStore::alarmRecord(firstRecord + i * 60000, entries));
-    }
     store = new FakeHistoryStore;
-    store->setRecords(records);
+    store->setRecords(FakeHistoryStore::sampleRecords(firstRecord, 40, 1000, 5, 60000));
     QVERIFY(store->start());
 
     observer = new TestSupport::BusObserver(

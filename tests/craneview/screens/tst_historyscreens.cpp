@@ -9,12 +9,8 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QJsonArray>
 #include <QProcess>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/types.h>
 
 using ScreenTools::countNear;
 using ScreenTools::isNear;
@@ -73,38 +69,16 @@ void HistoryScreenTest::initTestCase()
     REQUIRE_ISOLATED_NETWORK();
     // Records of two days ago, a minute apart; alarms of one, two and three entries.
     firstRecord = (QDateTime::currentMSecsSinceEpoch() / 60000 - 2 * 24 * 60) * 60000;
-    QList<TestPeers::HistoryRecord> records;
-    for (int i = 0; i < 30; ++i)
-        records.append(FakeHistoryStore::dataRecord(firstRecord + i * 60000, 3.26, 123.4, 25.5,
-                                                    0.456, 30, 1.26, 100 + i));
-    for (int i = 0; i < 6; ++i) {
-        QJsonArray entries;
-        for (int entry = 0; entry <= i % 3; ++entry)
-            entries.append(FakeHistoryStore::alarmEntry(QStringLiteral("front"),
-                                                        QStringLiteral("tower.gantry"),
-                                                        QStringLiteral("limiter"), 90, true));
-        records.append(FakeHistoryStore::alarmRecord(firstRecord + i * 600000, entries));
-    }
-    store.setRecords(records);
+    store.setRecords(FakeHistoryStore::sampleRecords(firstRecord, 30, 60000, 6, 600000));
     QVERIFY(store.start());
 
     observer = std::make_unique<TestSupport::BusObserver>();
     QVERIFY(observer->isConnected());
     QVERIFY2(screen.start(), "Xvfb did not come up");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), screen.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(CRANE_FONTCONFIG_FILE));
-    environment.insert(QStringLiteral("CRANE_VOICE_DIR"),
-                       QStringLiteral(CRANE_VOICE_OUTPUT_DIR "/"));
-    craneview.setProcessEnvironment(environment);
-    craneview.setProcessChannelMode(QProcess::MergedChannels);
-    craneview.setStandardOutputFile(QStringLiteral("craneview.out"));
-    // Its own process group, so the supervisor and its worker end together.
-    craneview.start(QStringLiteral("setsid"), {QStringLiteral(CRANEVIEW_BINARY)});
-    QVERIFY(craneview.waitForStarted(5000));
+    QProcessEnvironment utc;
+    utc.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    QVERIFY(ScreenTools::startCraneview(craneview, screen, utc));
     QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 15000),
              "craneview did not announce itself online");
 }
@@ -112,16 +86,7 @@ void HistoryScreenTest::initTestCase()
 QImage HistoryScreenTest::grabUntil(const QString &name,
                                     const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QImage image;
-    do {
-        image = screen.grab(QStringLiteral(SCREENSHOT_DIR), name);
-        if (!image.isNull() && done(image))
-            return image;
-        QTest::qWait(300);
-    } while (timer.elapsed() < timeoutMs);
-    return image;
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, timeoutMs);
 }
 
 QStringList HistoryScreenTest::rowLogLines() const
@@ -233,10 +198,7 @@ void HistoryScreenTest::alarmQueryShowsOneRowPerAlarm()
 
 void HistoryScreenTest::cleanupTestCase()
 {
-    if (craneview.state() != QProcess::NotRunning) {
-        ::kill(-pid_t(craneview.processId()), SIGKILL);
-        craneview.waitForFinished(5000);
-    }
+    ScreenTools::stopCraneview(craneview);
     screen.stop();
 }
 

@@ -239,6 +239,23 @@ HistoryRecord FakeHistoryStore::alarmRecord(qint64 timestamp, const QJsonArray &
     return {QStringLiteral("alarm"), timestamp, record};
 }
 
+QList<HistoryRecord> FakeHistoryStore::sampleRecords(qint64 first, int dataCount, qint64 dataStep,
+                                                     int alarmCount, qint64 alarmStep)
+{
+    QList<HistoryRecord> records;
+    for (int i = 0; i < dataCount; ++i)
+        records.append(
+            dataRecord(first + i * dataStep, 3.26, 123.4, 25.5, 0.456, 30, 1.26, 100 + i));
+    for (int i = 0; i < alarmCount; ++i) {
+        QJsonArray entries;
+        for (int entry = 0; entry <= i % 3; ++entry)
+            entries.append(alarmEntry(QStringLiteral("front"), QStringLiteral("tower.gantry"),
+                                      QStringLiteral("limiter"), 90, true));
+        records.append(alarmRecord(first + i * alarmStep, entries));
+    }
+    return records;
+}
+
 QJsonObject FakeHistoryStore::alarmEntry(const QString &detail, const QString &source,
                                          const QString &kind, int level, bool triggered)
 {

@@ -59,6 +59,12 @@ public:
                                     double momentratio, double height, double weight,
                                     double totalcount);
     static HistoryRecord alarmRecord(qint64 timestamp, const QJsonArray &entries);
+    // `dataCount` data records `dataStep` ms apart from `first` (wind 3.26, rotation 123.4,
+    // travel 25.5, moment ratio 0.456, height 30, weight 1.26, work cycles from 100 up), and
+    // `alarmCount` alarm records `alarmStep` ms apart with one, two or three entries in turn
+    // (detail "front", source "tower.gantry", kind "limiter", level 90, triggered).
+    static QList<HistoryRecord> sampleRecords(qint64 first, int dataCount, qint64 dataStep,
+                                              int alarmCount, qint64 alarmStep);
     static QJsonObject alarmEntry(const QString &detail, const QString &source, const QString &kind,
                                   int level, bool triggered);
 

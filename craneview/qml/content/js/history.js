@@ -41,38 +41,39 @@ function fillOf(index) {
     return index % 2 === 0 ? evenRowFill : oddRowFill
 }
 
-// The data table's cells of one row, in column order after the number; a missing key or a
-// "nan" value shows `missing`.
-function dataCells(row, missing) {
+// The cells of one row: `columns` maps each cell name to its field key; a missing key shows
+// `missing`, and so does "nan" when `nanIsMissing`. The time cell is always there.
+function cells(row, columns, missing, nanIsMissing) {
     var f = fields(row)
-    function value(key) {
-        var v = f[key]
-        return v === undefined || v === "nan" ? missing : v
+    var result = {}
+    for (var name in columns) {
+        var value = f[columns[name]]
+        result[name] = value === undefined || (nanIsMissing && value === "nan") ? missing : value
     }
-    return {
-        time: f.timestamp === undefined ? missing : timeText(f.timestamp, missing),
-        load: value("weight"),
-        luffing: value("travel"),
-        height: value("height"),
-        rotation: value("rotation"),
-        momentratio: value("momentratio"),
-        wind: value("wind"),
-        workcycle: value("totalcount")
-    }
+    result.time = f.timestamp === undefined ? missing : timeText(f.timestamp, missing)
+    return result
 }
 
-// The alarm table's cells of one row; values as they came, `missing` for a missing key.
+// The data table's cells of one row.
+function dataCells(row, missing) {
+    return cells(row, {
+        load: "weight",
+        luffing: "travel",
+        height: "height",
+        rotation: "rotation",
+        momentratio: "momentratio",
+        wind: "wind",
+        workcycle: "totalcount"
+    }, missing, true)
+}
+
+// The alarm table's cells of one row; the store's texts as they came.
 function alarmCells(row, missing) {
-    var f = fields(row)
-    function value(key) {
-        return f[key] === undefined ? missing : f[key]
-    }
-    return {
-        time: f.timestamp === undefined ? missing : timeText(f.timestamp, missing),
-        source: value("source"),
-        detail: value("detail"),
-        triggered: value("triggered"),
-        level: value("level"),
-        kind: value("kind")
-    }
+    return cells(row, {
+        source: "source",
+        detail: "detail",
+        triggered: "triggered",
+        level: "level",
+        kind: "kind"
+    }, missing, false)
 }
