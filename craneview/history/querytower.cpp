@@ -1,22 +1,350 @@
 #include "querytower.h"
 
-#include <QDebug>
+#include "busjson.h"
+#include "historylog.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVariant>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// printf-style, as the rows have always been written; a missing number prints "nan".
+QString formatted(const QJsonValue &value, int decimals, double scale = 1.0)
+{
+    if (!value.isDouble())
+        return QStringLiteral("nan");
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value.toDouble() * scale);
+    return QString::fromLatin1(buffer);
+}
+
+// A number as a whole number (truncated); 0 when it is missing or no number.
+qint64 wholeNumber(const QJsonValue &value)
+{
+    const QVariant variant = value.toVariant();
+    if (variant.type() == QVariant::LongLong)
+        return variant.toLongLong();
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
+        return 0;
+    return qint64(number);
+}
+
+int level(const QJsonValue &value)
+{
+    const qint64 number = wholeNumber(value);
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()
+               ? int(number)
+               : 0;
+}
+
+} // namespace
 
 QueryTower::QueryTower(QObject *parent)
     : QueryAPI(parent)
-{}
-
-void QueryTower::recvUIQueryCommand(QString cmd)
 {
-    qDebug() << "history query not available, command dropped:" << cmd;
+    alarmInit();
 }
 
-void QueryTower::recvQueryDBData(QString data)
+QVector<QString> QueryTower::queryCurrentData(QString text)
 {
-    qDebug() << "history query not available, answer dropped:" << data.size() << "bytes";
+    return answerRows(text).value_or(QVector<QString>());
 }
 
-void QueryTower::recvUILanguage(QString lang)
+std::optional<QVector<QString>> QueryTower::answerRows(const QString &text)
 {
-    qDebug() << "history query not available, language ignored:" << lang;
+    // A UTF-16 unit never takes less than one byte in UTF-8, so a text this long is too big
+    // before any conversion.
+    if (text.size() > maximumAnswerBytes) {
+        qCWarning(lcHistory) << "history answer of more than" << maximumAnswerBytes
+                             << "bytes dropped:" << text.size() << "characters";
+        return std::nullopt;
+    }
+    const int bytes = BusJson::textBytes(text).size();
+    if (bytes > maximumAnswerBytes) {
+        qCWarning(lcHistory) << "history answer of more than" << maximumAnswerBytes
+                             << "bytes dropped:" << bytes << "bytes";
+        return std::nullopt;
+    }
+
+    const std::optional<QJsonObject> answer = BusJson::parseObject(text);
+    if (!answer) {
+        qCWarning(lcHistory) << "history answer is not JSON, dropped";
+        return std::nullopt;
+    }
+    const QJsonValue history = answer->value(QStringLiteral("history"));
+    recvDataType = history.isString() ? history.toString() : QStringLiteral("N/A");
+    if (recvDataType != sendDataType) {
+        qCWarning(lcHistory) << "--------------query data return datatype is error---------------:"
+                             << " send type:" << sendDataType << " recv type:" << recvDataType;
+        return std::nullopt;
+    }
+    return queryAnalyse(answer->value(QStringLiteral("result")));
+}
+
+QVector<QString> QueryTower::queryAnalyse(QJsonValue result)
+{
+    tempStringList.clear();
+    const QJsonObject object = result.toObject();
+    if (!object.contains(QStringLiteral("summary")))
+        return tempStringList;
+    if (recvDataType != QLatin1String("data") && recvDataType != QLatin1String("alarm"))
+        return tempStringList;
+
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (data.isNull()) {
+        currentStartTime = -1;
+        currentEndTime = -1;
+        return tempStringList;
+    }
+    const QJsonObject summary = object.value(QStringLiteral("summary")).toObject();
+    currentStartTime = wholeNumber(summary.value(QStringLiteral("begin")));
+    currentEndTime = wholeNumber(summary.value(QStringLiteral("end")));
+
+    const QJsonArray records = data.toArray();
+    for (const QJsonValue &entry : records) {
+        if (!entry.isObject())
+            continue;
+        const QJsonObject record = entry.toObject();
+        const QString timestamp =
+            QString::number(wholeNumber(record.value(QStringLiteral("timestamp"))));
+        if (recvDataType == QLatin1String("data")) {
+            tempString = QStringLiteral("timestamp:") + timestamp;
+            analyseGeneric(record.value(QStringLiteral("generic")));
+            analyseTower(record.value(QStringLiteral("tower")));
+            analyseWorkcycle(record.value(QStringLiteral("workcycle")));
+            tempStringList.append(tempString);
+        } else {
+            temptimestampStr = timestamp;
+            analyseAlarm(record.value(QStringLiteral("alarm")));
+        }
+    }
+    return tempStringList;
+}
+
+void QueryTower::analyseGeneric(QJsonValue generic)
+{
+    if (generic.isNull())
+        return;
+    tempString +=
+        QStringLiteral("|wind:") + formatted(generic.toObject().value(QStringLiteral("wind")), 1);
+}
+
+void QueryTower::analyseTower(QJsonValue tower)
+{
+    const QJsonArray entries = tower.toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject object = entry.toObject();
+        tempString +=
+            QStringLiteral("|rotation:") + formatted(object.value(QStringLiteral("rotation")), 0);
+        tempString += QStringLiteral("|horizontal:") +
+                      formatted(object.value(QStringLiteral("horizontal")), 1);
+        tempString +=
+            QStringLiteral("|vertical:") + formatted(object.value(QStringLiteral("vertical")), 1);
+        analyseGantry(object.value(QStringLiteral("gantry")));
+    }
+}
+
+void QueryTower::analyseGantry(QJsonValue gantry)
+{
+    const QJsonArray entries = gantry.toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject object = entry.toObject();
+        tempString +=
+            QStringLiteral("|travel:") + formatted(object.value(QStringLiteral("travel")), 2);
+        tempString += QStringLiteral("|momentratio:") +
+                      formatted(object.value(QStringLiteral("momentratio")), 1, 100.0);
+        analyseHoist(object.value(QStringLiteral("hoist")));
+    }
+}
+
+void QueryTower::analyseHoist(QJsonValue hoist)
+{
+    const QJsonArray entries = hoist.toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject object = entry.toObject();
+        tempString +=
+            QStringLiteral("|height:") + formatted(object.value(QStringLiteral("height")), 2);
+        tempString +=
+            QStringLiteral("|weight:") + formatted(object.value(QStringLiteral("weight")), 1);
+    }
+}
+
+void QueryTower::analyseWorkcycle(QJsonValue workcycle)
+{
+    const QJsonArray entries = workcycle.toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QStringLiteral("source")).toString() !=
+            QLatin1String("tower.gantry.hoist"))
+            continue;
+        tempString += QStringLiteral("|totalcount:") +
+                      formatted(object.value(QStringLiteral("totalcount")), 0);
+    }
+}
+
+void QueryTower::analyseAlarm(QJsonValue alarm)
+{
+    const bool english = c_language == QLatin1String("en");
+    const QJsonArray entries = alarm.toArray();
+    for (const QJsonValue &entry : entries) {
+        if (!entry.isObject())
+            continue;
+        const QJsonObject object = entry.toObject();
+        const QString detail = object.value(QStringLiteral("detail")).toString();
+        const QString source = object.value(QStringLiteral("source")).toString();
+        const QString kind = object.value(QStringLiteral("kind")).toString();
+        const int alarmLevel = level(object.value(QStringLiteral("level")));
+        const bool triggered = object.value(QStringLiteral("triggered")).toBool(false);
+        tempStringList.append(
+            QStringLiteral("timestamp:%1|detail:%2|source:%3|kind:%4|level:%5|triggered:%6")
+                .arg(temptimestampStr, fieldText(translated(english ? enMap : typeMap, detail)),
+                     fieldText(translated(english ? enMap : sourceMap, source)),
+                     fieldText(translated(english ? enMap : kindMap, kind)),
+                     transformLevel(alarmLevel), transformTraggerd(triggered)));
+    }
+}
+
+QString QueryTower::transformLevel(const int &level)
+{
+    const bool english = c_language == QLatin1String("en");
+    if (level > 80)
+        return english ? QStringLiteral("stop operation") : QStringLiteral("停止操作");
+    if (level > 50)
+        return english ? QStringLiteral("serious warn") : QStringLiteral("严重警告");
+    if (level > 20)
+        return english ? QStringLiteral("warn") : QStringLiteral("警告");
+    if (level > 10)
+        return english ? QStringLiteral("remind") : QStringLiteral("提示");
+    // Below the reminders no level has a name; the number is the most honest text.
+    return QString::number(level);
+}
+
+QString QueryTower::transformTraggerd(const bool &triggered)
+{
+    if (c_language == QLatin1String("en"))
+        return triggered ? QStringLiteral("start") : QStringLiteral("stop");
+    return triggered ? QStringLiteral("触发") : QStringLiteral("停止");
+}
+
+QString QueryTower::fieldText(const QString &text) const
+{
+    QString field = text;
+    return field.replace(QLatin1Char('|'), QLatin1Char('/'));
+}
+
+QString QueryTower::translated(const QMap<QString, QString> &map, const QString &text) const
+{
+    return map.value(text, text);
+}
+
+void QueryTower::alarmInit()
+{
+    typeMap = {
+        {QStringLiteral("left"), QStringLiteral("左")},
+        {QStringLiteral("leftdecr"), QStringLiteral("左减速")},
+        {QStringLiteral("right"), QStringLiteral("右")},
+        {QStringLiteral("rightdecr"), QStringLiteral("右减速")},
+        {QStringLiteral("brake"), QStringLiteral("制动")},
+        {QStringLiteral("front"), QStringLiteral("向外")},
+        {QStringLiteral("frontdecr"), QStringLiteral("向外减速")},
+        {QStringLiteral("rear"), QStringLiteral("向内")},
+        {QStringLiteral("reardecr"), QStringLiteral("向内减速")},
+        {QStringLiteral("front_soft"), QStringLiteral("向外软限位")},
+        {QStringLiteral("frontdecr_soft"), QStringLiteral("向外减速软限位")},
+        {QStringLiteral("rear_soft"), QStringLiteral("向内软限位")},
+        {QStringLiteral("reardecr_soft"), QStringLiteral("向内减速软限位")},
+        // The slewing soft limits read as the plain ones.
+        {QStringLiteral("left_soft"), QStringLiteral("左")},
+        {QStringLiteral("leftdecr_soft"), QStringLiteral("左减速")},
+        {QStringLiteral("right_soft"), QStringLiteral("右")},
+        {QStringLiteral("rightdecr_soft"), QStringLiteral("右减速")},
+        {QStringLiteral("high_soft"), QStringLiteral("高软限位")},
+        {QStringLiteral("highdecr_soft"), QStringLiteral("高减速软限位")},
+        {QStringLiteral("low_soft"), QStringLiteral("低软限位")},
+        {QStringLiteral("lowdecr_soft"), QStringLiteral("低减速软限位")},
+        {QStringLiteral("travel"), QStringLiteral("变幅")},
+        {QStringLiteral("height"), QStringLiteral("高度")},
+        {QStringLiteral("rotation"), QStringLiteral("回转")},
+        {QStringLiteral("torque80"), QStringLiteral("80%力矩")},
+        {QStringLiteral("torque90"), QStringLiteral("90%力矩")},
+        {QStringLiteral("torque100"), QStringLiteral("100%力矩")},
+        {QStringLiteral("weight25"), QStringLiteral("25%重量")},
+        {QStringLiteral("weight50"), QStringLiteral("50%重量")},
+        {QStringLiteral("weight100"), QStringLiteral("100%重量")},
+        {QStringLiteral("weightalert"), QStringLiteral("重量预警")},
+        {QStringLiteral("high"), QStringLiteral("高")},
+        {QStringLiteral("highdecr"), QStringLiteral("高减速")},
+        {QStringLiteral("low"), QStringLiteral("低")},
+        {QStringLiteral("lowdecr"), QStringLiteral("低减速")},
+        {QStringLiteral("wind"), QStringLiteral("风速")},
+        {QStringLiteral("speed"), QStringLiteral("速度")},
+        {QStringLiteral("horizontal"), QStringLiteral("水平度")},
+        {QStringLiteral("vertical"), QStringLiteral("垂直度")},
+        {QStringLiteral("weight"), QStringLiteral("重量")},
+        {QStringLiteral("weight90"), QStringLiteral("90%重量")},
+        {QStringLiteral("weight80"), QStringLiteral("80%重量")},
+        {QStringLiteral("momentratio"), QStringLiteral("力矩")},
+        {QStringLiteral("momentratio90"), QStringLiteral("90%力矩")},
+        {QStringLiteral("momentratio80"), QStringLiteral("80%力矩")},
+        {QStringLiteral("brakemisfunc"), QStringLiteral("制动失效")},
+        {QStringLiteral("weight90_soft"), QStringLiteral("90%重量软限位")},
+        {QStringLiteral("weight80_soft"), QStringLiteral("80%重量软限位")},
+        {QStringLiteral("weight_soft"), QStringLiteral("重量软限位")},
+        {QStringLiteral("momentratio_soft"), QStringLiteral("力矩软限位")},
+        {QStringLiteral("momentratio90_soft"), QStringLiteral("90%力矩软限位")},
+        {QStringLiteral("momentratio80_soft"), QStringLiteral("80%力矩软限位")},
+        {QStringLiteral("slide"), QStringLiteral("溜钩")},
+    };
+    sourceMap = {
+        {QStringLiteral("tower"), QStringLiteral("塔身")},
+        {QStringLiteral("tower.gantry.hoist"), QStringLiteral("起升")},
+        {QStringLiteral("tower.gantry"), QStringLiteral("变幅")},
+        {QStringLiteral("generic"), QStringLiteral("整机")},
+        {QStringLiteral("tower.boom"), QStringLiteral("起重臂")},
+        {QStringLiteral("sensor"), QStringLiteral("传感器")},
+        {QStringLiteral("other"), QStringLiteral("周边塔机")},
+        {QStringLiteral("travel@tower.gantry"), QStringLiteral("变幅")},
+        {QStringLiteral("height@tower.gantry.hoist"), QStringLiteral("起升")},
+        {QStringLiteral("rotation@tower"), QStringLiteral("塔身")},
+    };
+    kindMap = {
+        {QStringLiteral("limiter"), QStringLiteral("限制器告警")},
+        {QStringLiteral("threshold"), QStringLiteral("自定义告警")},
+        {QStringLiteral("analyser"), QStringLiteral("分析告警")},
+        {QStringLiteral("forbidden"), QStringLiteral("禁行区告警")},
+        {QStringLiteral("collision"), QStringLiteral("碰撞告警")},
+        {QStringLiteral("system"), QStringLiteral("内部系统告警")},
+    };
+    alramEnInit();
+}
+
+void QueryTower::alramEnInit()
+{
+    enMap = {
+        {QStringLiteral("力矩预警"), QStringLiteral("Moment early warning")},
+        {QStringLiteral("力矩告警"), QStringLiteral("Moment warning")},
+        {QStringLiteral("力矩超载告警"), QStringLiteral("Moment deeply warning")},
+        {QStringLiteral("力矩严重超载告警"), QStringLiteral("Moment exceedingly warning")},
+        {QStringLiteral("向内减速告警"), QStringLiteral("Inwards deceleration warning")},
+        {QStringLiteral("向内停止告警"), QStringLiteral("Inwards stop warning")},
+        {QStringLiteral("向外减速告警"), QStringLiteral("Outwards deceleration warning")},
+        {QStringLiteral("向外停止告警"), QStringLiteral("Outwards stop warning")},
+        {QStringLiteral("起升向上预警"), QStringLiteral("Height up early warning")},
+        {QStringLiteral("起升向上告警"), QStringLiteral("Height up warning")},
+        {QStringLiteral("起升向下预警"), QStringLiteral("Height down early warning")},
+        {QStringLiteral("起升向下告警"), QStringLiteral("Height down warning")},
+        {QStringLiteral("回转左告警"), QStringLiteral("Left rotaion warning")},
+        {QStringLiteral("回转右告警"), QStringLiteral("Right rotaion warning")},
+        {QStringLiteral("tower.gantry"), QStringLiteral("Luffing")},
+        {QStringLiteral("tower.gantry.hoist"), QStringLiteral("Hoisting")},
+        {QStringLiteral("tower"), QStringLiteral("Slewing")},
+    };
 }

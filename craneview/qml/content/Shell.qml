@@ -304,7 +304,7 @@ Rectangle {
             onToast: mywindow.showToast(text, ok, top)
         }
         DeviceStatusItem { id: deviceItem; objectName: "deviceItem"; api: mywindow.api }
-        HistoryQuery { id: historyRecord; objectName: "historyRecord" }
+        HistoryQuery { id: historyRecord; objectName: "historyRecord"; api: mywindow.api; onToast: mywindow.showToast(text, ok, top) }
         H5Item { id: webItem; objectName: "webItem" }
     }
 

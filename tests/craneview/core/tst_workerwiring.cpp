@@ -9,6 +9,8 @@
 #include "rtsp.h"
 #include "video.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
 #include <QSignalSpy>
@@ -121,33 +123,37 @@ void WorkerWiringTest::historyDecoderIsWiredBothWays()
     // It lives with the bridge in the GUI thread: its wires are direct.
     QCOMPARE(history->thread(), api->thread());
 
-    // The history store's answer comes off the bus (retained, so it waits for the bridge's
-    // subscription).
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/History/Result"),
-                                      QByteArrayLiteral("{\"upload\":\"History\"}"), 1, true));
-    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::seen(QStringLiteral("answer dropped: 20 bytes")), 10000);
-
-    // The screen's commands and the row language.
-    api->uiQueryCmd(QStringLiteral("next"));
-    QVERIFY(LogCapture::seen(QStringLiteral("command dropped: \"next\"")));
-    emit api->historyLanguageSignal(QStringLiteral("en"));
-    QVERIFY(LogCapture::seen(QStringLiteral("language ignored: \"en\"")));
-
-    // Its requests take the bridge's one road to the bus, and its rows reach the screen.
+    // The screen's command becomes the store's request on the bridge's one road to the bus.
     QSignalSpy requests(api, &QmlApi::mqttCalibraionSignal);
-    emit history->sendQueryCommandSignal(QStringLiteral("QueryHistory"), QStringLiteral("next"));
+    api->uiQueryCmd(QStringLiteral("alarm|1000|9000|25"));
     QCOMPARE(requests.count(), 1);
     QCOMPARE(requests.at(0).at(0).toString(), QStringLiteral("QueryHistory"));
-    QCOMPARE(requests.at(0).at(1).toString(), QStringLiteral("next"));
+    const QJsonObject request =
+        QJsonDocument::fromJson(requests.at(0).at(1).toString().toUtf8()).object();
+    QCOMPARE(request.value(QStringLiteral("command")).toString(), QStringLiteral("GetHistory"));
+    QCOMPARE(
+        request.value(QStringLiteral("params")).toObject(),
+        QJsonDocument::fromJson(R"({"type":"alarm","begin":1000,"end":9000,"max":25})").object());
 
+    // The row language, then the store's answer off the bus (retained, so it waits for the
+    // bridge's subscription): its rows reach the screen.
+    emit api->historyLanguageSignal(QStringLiteral("en"));
     QVector<QString> shown;
     QObject context;
     connect(api, &QmlApi::dbRecvQueryDataToUIChanged, &context,
             [&](const QVector<QString> &rows) { shown = rows; });
-    const QVector<QString> rows{QStringLiteral("2026-12-14 08:00:00|12.5"),
-                                QStringLiteral("2026-12-14 08:00:01|12.6")};
-    emit history->recvQueryDataSignal(rows);
-    QCOMPARE(shown, rows);
+    const QByteArray answer =
+        QStringLiteral(
+            R"({"history":"alarm","result":{"summary":{"begin":5000,"end":5000},"data":[)"
+            R"({"timestamp":5000,"alarm":[{"detail":"力矩预警","source":"tower","kind":"limiter",)"
+            R"("level":90,"triggered":true}]}]}})")
+            .toUtf8();
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/History/Result"), answer, 1, true));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shown,
+        QVector<QString>{QStringLiteral("timestamp:5000|detail:Moment early warning|source:Slewing|"
+                                        "kind:limiter|level:stop operation|triggered:start")},
+        10000);
 }
 
 void WorkerWiringTest::autoFollowWorkerTakesTheBridgeSignalsInItsOwnThread()

@@ -32,6 +32,7 @@ QtObject {
     signal towerCollideCurrentDataChanged(var collideData)
     signal towerCollideListStatusChanged(var collideStatus)
     signal videoRtspChanged(var rtsp)
+    signal dbRecvQueryDataToUIChanged(var dbDataList)
 
     function record(name, args) {
         var list = calls
@@ -73,4 +74,5 @@ QtObject {
     function contrlPTZZoomSub(v) { record("contrlPTZZoomSub", [v]) }
     function contrlPTZStop(v) { record("contrlPTZStop", [v]) }
     function returnPTZ(v) { record("returnPTZ", [v]) }
+    function uiQueryCmd(cmd) { record("uiQueryCmd", [cmd]) }
 }

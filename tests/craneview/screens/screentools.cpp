@@ -6,7 +6,11 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <QTest>
+
+#include <csignal>
 #include <cstdlib>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace ScreenTools {
@@ -87,6 +91,46 @@ bool VirtualScreen::click(int x, int y) const
                {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                 QStringLiteral("click"), QStringLiteral("1")});
     return tool.waitForFinished(5000) && tool.exitCode() == 0;
+}
+
+QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
+                 const std::function<bool(const QImage &)> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    do {
+        image = screen.grab(dir, name);
+        if (!image.isNull() && done(image))
+            return image;
+        QTest::qWait(300);
+    } while (timer.elapsed() < timeoutMs);
+    return image;
+}
+
+bool startCraneview(QProcess &craneview, const VirtualScreen &screen,
+                    const QProcessEnvironment &extra)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), screen.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(CRANE_FONTCONFIG_FILE));
+    environment.insert(QStringLiteral("CRANE_VOICE_DIR"),
+                       QStringLiteral(CRANE_VOICE_OUTPUT_DIR "/"));
+    environment.insert(extra);
+    craneview.setProcessEnvironment(environment);
+    craneview.setProcessChannelMode(QProcess::MergedChannels);
+    craneview.setStandardOutputFile(QStringLiteral("craneview.out"));
+    craneview.start(QStringLiteral("setsid"), {QStringLiteral(CRANEVIEW_BINARY)});
+    return craneview.waitForStarted(5000);
+}
+
+void stopCraneview(QProcess &craneview)
+{
+    if (craneview.state() == QProcess::NotRunning)
+        return;
+    ::kill(-pid_t(craneview.processId()), SIGKILL);
+    craneview.waitForFinished(5000);
 }
 
 bool isNear(const QColor &actual, const QColor &expected, int tolerance)

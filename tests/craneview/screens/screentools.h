@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 namespace ScreenTools {
 
 // A private X server of 800 x 1280 x 24 on a free display number.
@@ -26,6 +28,18 @@ private:
     QProcess m_server;
     QString m_display;
 };
+
+// Grabs the screen as <dir>/<name>.png every 300 ms until `done` holds for the picture or
+// the time runs out; the last picture either way.
+QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
+                 const std::function<bool(const QImage &)> &done, int timeoutMs = 10000);
+
+// Starts the real craneview on the screen with the built fonts and voice clips (and `extra`
+// on top of this process's environment), in a process group of its own so that the
+// supervisor and its worker end together; its output goes to craneview.out.
+bool startCraneview(QProcess &craneview, const VirtualScreen &screen,
+                    const QProcessEnvironment &extra = QProcessEnvironment());
+void stopCraneview(QProcess &craneview);
 
 // Pixels within `tolerance` (per channel) of `colour` inside `area`.
 int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 24);

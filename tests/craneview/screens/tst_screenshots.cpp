@@ -6,9 +6,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/types.h>
-
 using ScreenMessages::fixture;
 using ScreenTools::countNear;
 using ScreenTools::isNear;
@@ -69,18 +66,7 @@ void ScreenshotTest::initTestCase()
     QVERIFY(observer->isConnected());
     QVERIFY2(screen.start(), "Xvfb did not come up");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), screen.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(CRANE_FONTCONFIG_FILE));
-    environment.insert(QStringLiteral("CRANE_VOICE_DIR"),
-                       QStringLiteral(CRANE_VOICE_OUTPUT_DIR "/"));
-    craneview.setProcessEnvironment(environment);
-    craneview.setProcessChannelMode(QProcess::MergedChannels);
-    craneview.setStandardOutputFile(QStringLiteral("craneview.out"));
-    // Its own process group, so the supervisor and its worker end together.
-    craneview.start(QStringLiteral("setsid"), {QStringLiteral(CRANEVIEW_BINARY)});
-    QVERIFY(craneview.waitForStarted(5000));
+    QVERIFY(ScreenTools::startCraneview(craneview, screen));
 
     QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 15000),
              "craneview did not announce itself online");
@@ -89,16 +75,7 @@ void ScreenshotTest::initTestCase()
 QImage ScreenshotTest::grabUntil(const QString &name,
                                  const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QImage image;
-    do {
-        image = screen.grab(QStringLiteral(SCREENSHOT_DIR), name);
-        if (!image.isNull() && done(image))
-            return image;
-        QTest::qWait(300);
-    } while (timer.elapsed() < timeoutMs);
-    return image;
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, timeoutMs);
 }
 
 void ScreenshotTest::selfCheckEndsOnTheOperatingScreen()
@@ -189,10 +166,7 @@ void ScreenshotTest::deviceStatusPageShowsSensorsAndRecords()
 
 void ScreenshotTest::cleanupTestCase()
 {
-    if (craneview.state() != QProcess::NotRunning) {
-        ::kill(-pid_t(craneview.processId()), SIGKILL);
-        craneview.waitForFinished(5000);
-    }
+    ScreenTools::stopCraneview(craneview);
     screen.stop();
 }
 

@@ -1,0 +1,195 @@
+// History decoder figures: decode time (p50, max) of a 25-record data page, a 25-record
+// alarm page and an answer at the 256 KiB bound; then the longest stall of the GUI event
+// loop while the bridge takes answers at the bound (decoder, row log, rows property).
+#include "fakehistorystore.h"
+#include "history/querytower.h"
+#include "qmlapi.h"
+#include "towerlog.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+using TestPeers::FakeHistoryStore;
+using TestPeers::HistoryRecord;
+
+namespace {
+
+constexpr qint64 firstRecord = 1765700000000;
+
+QByteArray request(const QString &type, int max)
+{
+    const QJsonObject params{{QStringLiteral("type"), type},
+                             {QStringLiteral("begin"), 0.0},
+                             {QStringLiteral("end"), 1e15},
+                             {QStringLiteral("max"), max}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("command"), QStringLiteral("GetHistory")},
+                                     {QStringLiteral("params"), params}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QList<HistoryRecord> dataRecords(int count)
+{
+    QList<HistoryRecord> records;
+    for (int i = 0; i < count; ++i)
+        records.append(FakeHistoryStore::dataRecord(firstRecord + i * 1000, 3.26 + i % 7, 123.4 + i,
+                                                    25.5, 0.456, 30, 1.26, 100 + i));
+    return records;
+}
+
+QList<HistoryRecord> alarmRecords(int count)
+{
+    QList<HistoryRecord> records;
+    for (int i = 0; i < count; ++i) {
+        QJsonArray entries;
+        for (int entry = 0; entry <= i % 3; ++entry)
+            entries.append(FakeHistoryStore::alarmEntry(
+                QStringLiteral("frontdecr_soft"), QStringLiteral("tower.gantry"),
+                QStringLiteral("limiter"), 30 + 20 * entry, entry % 2 == 0));
+        records.append(FakeHistoryStore::alarmRecord(firstRecord + i * 1000, entries));
+    }
+    return records;
+}
+
+QString answer(const QString &type, const QList<HistoryRecord> &records)
+{
+    return QString::fromUtf8(FakeHistoryStore::answerFor(request(type, records.size()), records,
+                                                         FakeHistoryStore::Answer::Records));
+}
+
+// The largest data answer that the decoder still takes.
+QString answerAtTheBound(int *recordCount)
+{
+    int count = 900;
+    QString text = answer(QStringLiteral("data"), dataRecords(count));
+    while (true) {
+        const QString larger = answer(QStringLiteral("data"), dataRecords(count + 1));
+        if (larger.toUtf8().size() > QueryTower::maximumAnswerBytes)
+            break;
+        text = larger;
+        ++count;
+    }
+    *recordCount = count;
+    return text;
+}
+
+struct Figures
+{
+    double p50Ms = 0;
+    double maxMs = 0;
+    int rows = 0;
+};
+
+Figures decodeTimes(const QString &type, const QString &text, int iterations)
+{
+    QueryTower decoder;
+    decoder.recvUIQueryCommand(type + QStringLiteral("|0|1|25"));
+    std::vector<qint64> times;
+    Figures figures;
+    for (int i = 0; i < iterations; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        figures.rows = decoder.queryCurrentData(text).size();
+        times.push_back(timer.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    figures.p50Ms = times[times.size() / 2] / 1e6;
+    figures.maxMs = times.back() / 1e6;
+    return figures;
+}
+
+// Ticks every millisecond on the GUI thread while the bridge takes an answer at the bound ten
+// times a second; the longest gap between ticks is the stall an operator would feel.
+Figures eventLoopStall(const QString &text, int seconds)
+{
+    // The bridge logs every row list, as on the board; its log lines go to a file here.
+    fflush(stdout);
+    const int console = dup(STDOUT_FILENO);
+    const int sink = open("/dev/null", O_WRONLY);
+    dup2(sink, STDOUT_FILENO);
+    qInstallMessageHandler(customMessageHandler);
+
+    Figures figures;
+    {
+        QmlApi api;
+        api.uiQueryCmd(QStringLiteral("data|0|1|25"));
+        QueryAPI *decoder = api.historyDecoder();
+        QObject::connect(&api, &QmlApi::dbRecvQueryDataToUIChanged,
+                         [&figures](const QVector<QString> &rows) { figures.rows = rows.size(); });
+
+        std::vector<qint64> gaps;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = clock.nsecsElapsed();
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gaps.push_back(now - last);
+            last = now;
+        });
+        QTimer feed;
+        QObject::connect(&feed, &QTimer::timeout, [&] { decoder->recvQueryDBData(text); });
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        tick.start(1);
+        feed.start(100);
+        last = clock.nsecsElapsed();
+        loop.exec();
+        std::sort(gaps.begin(), gaps.end());
+        figures.p50Ms = gaps.empty() ? 0 : gaps[gaps.size() / 2] / 1e6;
+        figures.maxMs = gaps.empty() ? 0 : gaps.back() / 1e6;
+    }
+
+    qInstallMessageHandler(nullptr);
+    fflush(stdout);
+    dup2(console, STDOUT_FILENO);
+    close(console);
+    close(sink);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QGuiApplication app(argc, argv);
+    // The pager's request lines would bury the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("craneview.history.debug=false"));
+
+    const QString dataPage = answer(QStringLiteral("data"), dataRecords(25));
+    const QString alarmPage = answer(QStringLiteral("alarm"), alarmRecords(25));
+    int boundRecords = 0;
+    const QString bound = answerAtTheBound(&boundRecords);
+
+    const Figures data = decodeTimes(QStringLiteral("data"), dataPage, 2000);
+    const Figures alarm = decodeTimes(QStringLiteral("alarm"), alarmPage, 2000);
+    const Figures large = decodeTimes(QStringLiteral("data"), bound, 100);
+    std::printf("%-40s %10s %10s %8s %9s\n", "history answer decode", "p50 ms", "max ms", "rows",
+                "bytes");
+    std::printf("%-40s %10.3f %10.3f %8d %9d\n", "25-record data page", data.p50Ms, data.maxMs,
+                data.rows, int(dataPage.toUtf8().size()));
+    std::printf("%-40s %10.3f %10.3f %8d %9d\n", "25-record alarm page", alarm.p50Ms, alarm.maxMs,
+                alarm.rows, int(alarmPage.toUtf8().size()));
+    std::printf("%-40s %10.3f %10.3f %8d %9d\n", "data answer at the 256 KiB bound", large.p50Ms,
+                large.maxMs, large.rows, int(bound.toUtf8().size()));
+    std::printf("per 1,000 data records at the bound: %.2f ms\n",
+                large.p50Ms * 1000.0 / boundRecords);
+
+    const Figures stall = eventLoopStall(bound, 5);
+    std::printf("GUI event loop, 1 ms tick, bridge taking a bound answer every 100 ms for 5 s:\n"
+                "  tick gap p50 %.3f ms, longest %.3f ms (rows delivered: %d)\n",
+                stall.p50Ms, stall.maxMs, stall.rows);
+    return 0;
+}

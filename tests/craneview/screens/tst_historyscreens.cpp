@@ -1,0 +1,207 @@
+// The history page of the real craneview on a virtual screen (TZ=UTC) against the test's own
+// broker and a fake history store: a data page, the next page and an alarm page, checked at
+// known pixels and in craneview's log of the rows it was given.
+#include "busobserver.h"
+#include "fakehistorystore.h"
+#include "networkisolation.h"
+#include "screenmessages.h"
+#include "screentools.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using ScreenTools::countNear;
+using ScreenTools::isNear;
+using TestPeers::FakeHistoryStore;
+
+namespace {
+
+const QColor headerFill(0x10, 0x24, 0x51);
+const QColor evenRowFill(0x4B, 0x5E, 0x8B);
+const QColor oddRowFill(0x41, 0x55, 0x82);
+const QColor chosenButton(0x2B, 0x5C, 0xCD);
+
+// Where things are on the 800 x 1280 screen.
+const QPoint historyDot(414, 1226);
+const QPoint headerRightPoint(772, 514);
+const QPoint startSliderLeftEnd(36, 229);
+const QPoint dataButton(100, 470);
+const QPoint alarmButton(270, 470);
+const QPoint queryButton(700, 470);
+const QPoint nextButton(455, 1185);
+const QPoint headerPoint(28, 514);
+const QPoint firstRowPoint(28, 556);
+const QPoint secondRowPoint(28, 587);
+const QRect firstRowCells(25, 551, 750, 30);
+const QRect pagingArea(290, 1160, 220, 50);
+
+} // namespace
+
+class HistoryScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void historyPageOpensWithEmptyTables();
+    void dataQueryShowsTheFirstPage();
+    void nextShowsTheFollowingPage();
+    void alarmQueryShowsOneRowPerAlarm();
+    void cleanupTestCase();
+
+private:
+    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
+                     int timeoutMs = 10000);
+    // craneview's log lines of the rows it was given, oldest first.
+    QStringList rowLogLines() const;
+
+    ScreenTools::VirtualScreen screen;
+    QProcess craneview;
+    FakeHistoryStore store;
+    std::unique_ptr<TestSupport::BusObserver> observer;
+    qint64 firstRecord = 0;
+};
+
+void HistoryScreenTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    // Records of two days ago, a minute apart; alarms of one, two and three entries.
+    firstRecord = (QDateTime::currentMSecsSinceEpoch() / 60000 - 2 * 24 * 60) * 60000;
+    store.setRecords(FakeHistoryStore::sampleRecords(firstRecord, 30, 60000, 6, 600000));
+    QVERIFY(store.start());
+
+    observer = std::make_unique<TestSupport::BusObserver>();
+    QVERIFY(observer->isConnected());
+    QVERIFY2(screen.start(), "Xvfb did not come up");
+
+    QProcessEnvironment utc;
+    utc.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    QVERIFY(ScreenTools::startCraneview(craneview, screen, utc));
+    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 15000),
+             "craneview did not announce itself online");
+}
+
+QImage HistoryScreenTest::grabUntil(const QString &name,
+                                    const std::function<bool(const QImage &)> &done, int timeoutMs)
+{
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, timeoutMs);
+}
+
+QStringList HistoryScreenTest::rowLogLines() const
+{
+    QFile log(QStringLiteral("tower_log.txt"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("current query data:")))
+            lines.append(line);
+    return lines;
+}
+
+void HistoryScreenTest::historyPageOpensWithEmptyTables()
+{
+    // A tap ends the start-up screen; the page indicator's fourth dot opens the history page.
+    QTest::qWait(1500);
+    QVERIFY(screen.click(400, 640));
+    QTest::qWait(500);
+    QVERIFY(screen.click(historyDot.x(), historyDot.y()));
+    // The page has settled when the header spans the screen.
+    const QImage image = grabUntil(QStringLiteral("history-01-page"), [](const QImage &shot) {
+        return isNear(QColor(shot.pixel(headerPoint)), headerFill, 6) &&
+               isNear(QColor(shot.pixel(headerRightPoint)), headerFill, 6);
+    });
+    QVERIFY2(isNear(QColor(image.pixel(headerPoint)), headerFill, 6), "no table header");
+    QVERIFY2(isNear(QColor(image.pixel(dataButton)), chosenButton, 10),
+             "the data button is not the chosen one");
+    QVERIFY2(!isNear(QColor(image.pixel(firstRowPoint)), evenRowFill, 6), "rows before a query");
+    QCOMPARE(countNear(image, pagingArea, chosenButton, 10), 0);
+}
+
+void HistoryScreenTest::dataQueryShowsTheFirstPage()
+{
+    QVERIFY(screen.click(startSliderLeftEnd.x(), startSliderLeftEnd.y()));
+    QTest::qWait(300);
+    QVERIFY(screen.click(queryButton.x(), queryButton.y()));
+    QVERIFY(store.waitForRequests(1));
+    const QJsonObject params = store.requests().first().value(QStringLiteral("params")).toObject();
+    QCOMPARE(params.value(QStringLiteral("type")).toString(), QStringLiteral("data"));
+    QCOMPARE(params.value(QStringLiteral("max")).toInt(), 25);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 begin = qint64(params.value(QStringLiteral("begin")).toDouble());
+    QVERIFY2(begin > now - 31LL * 86400000 && begin < firstRecord, "the start is not 30 days back");
+
+    const QImage image = grabUntil(QStringLiteral("history-02-data-page"), [](const QImage &shot) {
+        return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6);
+    });
+    QVERIFY2(isNear(QColor(image.pixel(firstRowPoint)), evenRowFill, 6), "first row fill");
+    QVERIFY2(isNear(QColor(image.pixel(secondRowPoint)), oddRowFill, 6), "second row fill");
+    QVERIFY2(countNear(image, firstRowCells, Qt::white, 40) > 100, "the first row has no text");
+    QVERIFY2(countNear(image, pagingArea, chosenButton, 10) > 1000, "no paging buttons");
+
+    const QStringList logged = rowLogLines();
+    QVERIFY(!logged.isEmpty());
+    QVERIFY2(logged.last().contains(
+                 QStringLiteral(
+                     "timestamp:%1|wind:3.3|rotation:123|horizontal:0.1|vertical:-0.2|travel:25.50|"
+                     "momentratio:45.6|height:30.00|weight:1.3|totalcount:100")
+                     .arg(firstRecord)),
+             qPrintable(logged.last().left(300)));
+}
+
+void HistoryScreenTest::nextShowsTheFollowingPage()
+{
+    QVERIFY(screen.click(nextButton.x(), nextButton.y()));
+    QVERIFY(store.waitForRequests(2));
+    const QJsonObject params = store.requests().at(1).value(QStringLiteral("params")).toObject();
+    QCOMPARE(qint64(params.value(QStringLiteral("begin")).toDouble()),
+             firstRecord + 24 * 60000 + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rowLogLines().size() >= 2, 10000);
+    QVERIFY(rowLogLines().last().contains(
+        QStringLiteral("timestamp:%1|wind:3.3").arg(firstRecord + 25 * 60000)));
+    const QImage image =
+        grabUntil(QStringLiteral("history-03-data-next-page"), [](const QImage &shot) {
+            return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6);
+        });
+    QVERIFY2(isNear(QColor(image.pixel(firstRowPoint)), evenRowFill, 6), "first row fill");
+}
+
+void HistoryScreenTest::alarmQueryShowsOneRowPerAlarm()
+{
+    QVERIFY(screen.click(alarmButton.x(), alarmButton.y()));
+    QTest::qWait(300);
+    QVERIFY(screen.click(queryButton.x(), queryButton.y()));
+    QVERIFY(store.waitForRequests(3));
+    QCOMPARE(store.requests()
+                 .at(2)
+                 .value(QStringLiteral("params"))
+                 .toObject()
+                 .value(QStringLiteral("type")),
+             QJsonValue(QStringLiteral("alarm")));
+    QTRY_VERIFY_WITH_TIMEOUT(rowLogLines().size() >= 3, 10000);
+    const QString row = QStringLiteral("timestamp:%1|detail:向外|source:变幅|kind:限制器告警|"
+                                       "level:停止操作|triggered:触发");
+    QVERIFY2(rowLogLines().last().contains(row.arg(firstRecord + 600000)),
+             qPrintable(rowLogLines().last().left(300)));
+
+    const QImage image = grabUntil(QStringLiteral("history-04-alarm-page"), [](const QImage &shot) {
+        return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6);
+    });
+    QVERIFY2(isNear(QColor(image.pixel(alarmButton)), chosenButton, 10),
+             "the alarm button is not the chosen one");
+    QVERIFY2(isNear(QColor(image.pixel(headerPoint)), headerFill, 6), "no alarm table header");
+    QVERIFY2(isNear(QColor(image.pixel(firstRowPoint)), evenRowFill, 6), "first row fill");
+    QVERIFY2(isNear(QColor(image.pixel(secondRowPoint)), oddRowFill, 6), "second row fill");
+}
+
+void HistoryScreenTest::cleanupTestCase()
+{
+    ScreenTools::stopCraneview(craneview);
+    screen.stop();
+}
+
+QTEST_GUILESS_MAIN(HistoryScreenTest)
+
+#include "tst_historyscreens.moc"
