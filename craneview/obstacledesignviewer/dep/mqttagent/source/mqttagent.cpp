@@ -104,6 +104,14 @@ void MqttAgent::DefaultCallback::connected(const std::string &cause)
     std::lock_guard<std::mutex> lock(agent._agentMutex);
     if (agent._isClosing)
         return;
+    if (!agent._shouldBeConnected) {
+        agent.logLine("connected " + agent._url + " after stop (" + cause + "), disconnecting.");
+        try {
+            agent._client->disconnect();
+        } catch (const mqtt::exception &) {
+        }
+        return;
+    }
     agent.logLine("connected " + agent._url + " success (" + cause + ").");
     // The session is clean: every connection subscribes the whole list again.
     for (const auto &entry : agent._subscriptions) {
@@ -167,6 +175,7 @@ MqttAgent::MqttAgent(const std::string &url, const std::string &clientId,
 
 MqttAgent::~MqttAgent()
 {
+    _shouldBeConnected = false;
     MqttAgentLoop::quit();
     try {
         if (_client->is_connected())
@@ -282,6 +291,15 @@ mqtt::connect_options MqttAgent::connectOptions() const
 
 bool MqttAgent::connect()
 {
+    _shouldBeConnected = true;
+    if (connectOnce())
+        return true;
+    _shouldBeConnected = false;
+    return false;
+}
+
+bool MqttAgent::connectOnce()
+{
     if (isConnected()) {
         setNoError();
         return true;
@@ -298,6 +316,7 @@ bool MqttAgent::connect()
 
 bool MqttAgent::connectAsync()
 {
+    _shouldBeConnected = true;
     if (isConnected()) {
         setNoError();
         return true;
@@ -314,6 +333,7 @@ bool MqttAgent::connectAsync()
 
 bool MqttAgent::disconnect()
 {
+    _shouldBeConnected = false;
     if (!isConnected()) {
         setNoError();
         return true;
@@ -475,9 +495,12 @@ MqttAgent::MQType MqttAgent::getPublisher(const std::string &tag)
 
 bool MqttAgent::connectWithRetry(unsigned retry)
 {
-    while (!connect()) {
-        if (retry == 0)
+    _shouldBeConnected = true;
+    while (!connectOnce()) {
+        if (retry == 0) {
+            _shouldBeConnected = false;
             return false;
+        }
         --retry;
         std::this_thread::sleep_for(std::chrono::seconds(3));
         AgentLog::write(AgentLog::timeText() + ": MqttAgent(" + _clientId + "): connect " + _url +
@@ -543,6 +566,7 @@ bool MqttAgent::startAsync(PublishFailedHandler failedHandler)
 
 void MqttAgent::stop()
 {
+    _shouldBeConnected = false;
     // Also joins a loop that ended by itself (on the exit topic), so the agent can start again.
     MqttAgentLoop::quit();
     if (!isConnected())

@@ -121,6 +121,7 @@ public:
 
 private:
     mqtt::connect_options connectOptions() const;
+    bool connectOnce();
     bool connectWithRetry(unsigned retry);
     // Runs the loop; false with the code recorded when it cannot start.
     bool execLoop(PublishFailedHandler failedHandler, bool isAttachThread, bool disconnectOnError);
@@ -142,6 +143,10 @@ private:
     // Set under the agent lock when teardown begins: callbacks that come later do nothing.
     bool _isClosing = false;
     std::atomic<bool> _isConsuming{false};
+    // Whether the owner wants a connection. The client's automatic reconnect also retries a
+    // failed first connect and goes on after a stop made while the broker was away; such a
+    // connection is closed again at once.
+    std::atomic<bool> _shouldBeConnected{false};
 };
 
 #endif // MQTTAGENT_MQTTAGENT_H
