@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -147,6 +148,7 @@ private slots:
     void exitTopicEndsTheLoopAndTheAgentStartsAgain();
     void dispatchRunsOnTheCallersThread();
     void consumedMessagesAreTakenOneByOne();
+    void destructionWaitsForARunningHandler();
     void pipelineComponentPublishesThroughItsAgent();
 };
 
@@ -624,6 +626,40 @@ void MqttAgentTest::consumedMessagesAreTakenOneByOne()
     QVERIFY(!agent->getMessage(0));
     QVERIFY(agent->stopConsuming());
     agent->stop();
+}
+
+void MqttAgentTest::destructionWaitsForARunningHandler()
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool open = false;
+    std::atomic<bool> inHandler{false};
+    std::atomic<bool> handlerDone{false};
+    auto agent = quietAgent(uniqueId("teardown"), [&](mqtt::const_message_ptr) {
+        inHandler = true;
+        std::unique_lock<std::mutex> lock(mutex);
+        condition.wait(lock, [&] { return open; });
+        handlerDone = true;
+    });
+    QVERIFY(agent->asyncSubscribe("test/teardown", 1));
+    QVERIFY(agent->start(nullptr, 0));
+    QTRY_VERIFY_WITH_TIMEOUT((publishOnBus(QStringLiteral("test/teardown"), "x"), inHandler.load()),
+                             20000);
+
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        agent.reset();
+        destroyed = true;
+    });
+    QTest::qWait(500);
+    QVERIFY(!destroyed); // the handler still runs on the agent's members
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    condition.notify_all();
+    destroyer.join();
+    QVERIFY(handlerDone);
 }
 
 void MqttAgentTest::pipelineComponentPublishesThroughItsAgent()

@@ -651,24 +651,22 @@ void ProxiesTest::snapshotReadersShareWritersWait()
 
 void ProxiesTest::destructionMidBurst()
 {
+    // Sets that take the workers a while, so that decoding is under way at destruction.
     QByteArrayList texts;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 4; ++i) {
         PolarObstacleObjectSet set;
-        for (int j = 0; j <= i * 5; ++j)
+        for (int j = 0; j < 1500 + 100 * i; ++j)
             set.append(wall(QStringLiteral("墙%1").arg(j), 6, 4.0));
         texts << storeText(set);
     }
     for (int round = 0; round < 3; ++round) {
-        auto tower = std::make_unique<CountingTower>();
+        auto tower = std::make_unique<TowerExternDataProxy>();
         Screen screen(*tower);
         QVERIFY(connectTower(*tower));
-        QTRY_VERIFY(tower->isLinkUp());
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 30; ++i)
             QVERIFY(publishOnBus(obstacleTopic, texts.at(i % texts.size()), 0));
-            if (i == 100 + round * 30)
-                QTRY_VERIFY(tower->finished() > 0);
-        }
-        tower.reset(); // while messages are still arriving and being decoded
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.sets.isEmpty(), 30000);
+        tower.reset(); // while sets are still arriving and being decoded
     }
     // The process is fine: a new link works.
     TowerExternDataProxy tower;

@@ -107,6 +107,7 @@ private slots:
     void emptyHandlerLeavesTheLoopIdle();
     void runningLoopAndAttachedThreadAreReported();
     void loopCanRestartAfterItEndedAndWasQuit();
+    void handlerThatThrowsEndsTheLoopWhichStartsAgain();
     void waitPeriodsFollowTheAdjustments();
     void timerRunsAtItsPeriodAndStopsWhenItReturnsFalse();
     void loopOnTheCallersThreadEndsOnQuit();
@@ -390,6 +391,36 @@ void QueueLoopTest::loopCanRestartAfterItEndedAndWasQuit()
         loop.quit();
     }
     QCOMPARE(received.copy(), (std::vector<int>{1, 0, 2, 0, 3, 0}));
+}
+
+void QueueLoopTest::handlerThatThrowsEndsTheLoopWhichStartsAgain()
+{
+    const std::string name = uniqueName("throws");
+    Received received;
+    Loop loop(name);
+    const auto handler = [&](int &&value) -> bool {
+        if (value == 1)
+            throw std::runtime_error("bad message");
+        received.add(value);
+        return true;
+    };
+    for (int round = 0; round < 3; ++round) {
+        loop.exec(handler, true);
+        Endpoint pusher = Loop::getMQ(name, false);
+        QVERIFY(pusher.send(1, true));
+        QVERIFY(pusher.send(2, true)); // discarded with the queue
+        pusher.close();
+        QVERIFY(eventually([&] { return !loop.isRun(); }));
+        loop.quit();
+        QVERIFY(!Loop::getMQ(name, false).isValid()); // the queue went with the loop
+    }
+    loop.exec(handler, true);
+    Endpoint pusher = Loop::getMQ(name, false);
+    QVERIFY(pusher.send(3, true));
+    pusher.close();
+    QVERIFY(eventually([&] { return received.size() == 1; }));
+    loop.quit();
+    QCOMPARE(received.copy(), std::vector<int>{3});
 }
 
 void QueueLoopTest::waitPeriodsFollowTheAdjustments()
