@@ -145,6 +145,7 @@ private slots:
     void startWhileRunningIsRefusedWithMinus302();
     void onlineAndOfflineStatusOnTheBus();
     void failedHandlerGetsMinus3WhileTheBrokerIsDown();
+    void burstThroughTheLoopReachesTheBroker();
     void exitTopicEndsTheLoopAndTheAgentStartsAgain();
     void dispatchRunsOnTheCallersThread();
     void consumedMessagesAreTakenOneByOne();
@@ -567,6 +568,21 @@ void MqttAgentTest::failedHandlerGetsMinus3WhileTheBrokerIsDown()
         QCOMPARE(failures.at(0).second, QStringLiteral("test/failed/one"));
     }
     QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    agent->stop();
+}
+
+void MqttAgentTest::burstThroughTheLoopReachesTheBroker()
+{
+    constexpr int burst = 3000;
+    BusObserver observer(BrokerFixture::localPort, {QStringLiteral("test/burst")});
+    QTRY_VERIFY(observer.isConnected());
+    std::atomic<int> failed{0};
+    auto agent = quietAgent(uniqueId("burst"));
+    QVERIFY(agent->start([&failed](int, mqtt::message &&) { ++failed; }, 0));
+    for (int i = 0; i < burst; ++i)
+        QVERIFY(agent->asyncPublish(message("test/burst", std::to_string(i), 1)));
+    QVERIFY(observer.waitForCount(QStringLiteral("test/burst"), burst, 30000));
+    QCOMPARE(int(failed), 0);
     agent->stop();
 }
 

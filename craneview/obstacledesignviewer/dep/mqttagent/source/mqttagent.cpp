@@ -20,6 +20,9 @@ constexpr int codeNameTaken = -300;
 constexpr int codeBadLoopArguments = -301;
 constexpr int codeLoopState = -302;
 constexpr int subscribeQos = 1;
+// How long the publish loop waits for room in the client's buffer: 2000 x 1 ms.
+constexpr int busyRetries = 2000;
+constexpr std::chrono::milliseconds busyPause(1);
 
 // A JSON string literal of `text`: the client id goes into the status texts verbatim.
 std::string jsonString(const std::string &text)
@@ -589,15 +592,27 @@ MqttAgent::LoopHandler MqttAgent::createDefaultHandler(PublishFailedHandler fail
             return true;
         }
         auto outgoing = std::make_shared<mqtt::message>(std::move(message));
-        try {
-            _client->publish(outgoing);
-        } catch (const mqtt::exception &exception) {
-            if (failedHandler)
-                failedHandler(exception.get_return_code(), std::move(*outgoing));
-            else
-                logLine("publish to " + _url + " failed: " + exception.what());
+        for (int attempt = 0;; ++attempt) {
+            try {
+                _client->publish(outgoing);
+                return true;
+            } catch (const mqtt::exception &exception) {
+                // The client's room for messages on their way is taken by a burst: wait for
+                // it to drain rather than lose the message.
+                const int code = exception.get_return_code();
+                if ((code == MQTTASYNC_MAX_BUFFERED_MESSAGES ||
+                     code == MQTTASYNC_MAX_MESSAGES_INFLIGHT) &&
+                    attempt < busyRetries && isRun() && isConnected()) {
+                    std::this_thread::sleep_for(busyPause);
+                    continue;
+                }
+                if (failedHandler)
+                    failedHandler(code, std::move(*outgoing));
+                else
+                    logLine("publish to " + _url + " failed: " + exception.what());
+                return true;
+            }
         }
-        return true;
     };
 }
 
