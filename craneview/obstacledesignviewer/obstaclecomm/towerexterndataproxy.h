@@ -35,7 +35,7 @@ public:
 
     // The set, read-locked until the snapshot is freed or destroyed.
     Snapshot getObstacleData() const;
-    // Replaces the set and sends it to the obstacle store.
+    // Replaces the set and sends it to the obstacle store. Called on the proxy's thread.
     void setObstacleData(const PolarObstacleObjectSet &set);
     void setObstacleData(PolarObstacleObjectSet &&set);
 

@@ -4,6 +4,7 @@
 #include "mqttagent.h"
 #include "obstaclemanager.h"
 #include "tarncommproxy.h"
+#include "threadwait.h"
 #include "towerexterndataproxy.h"
 
 #include <brokerfixture.h>
@@ -81,35 +82,6 @@ QStringList namesIn(const QByteArray &text)
                                                       : QStringList{QStringLiteral("refused")};
 }
 
-// A gate that pool workers wait at until the test opens it.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _open = true;
-        _condition.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        ++_waiting;
-        _condition.wait(lock, [this] { return _open; });
-    }
-    int waiting()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _waiting;
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _condition;
-    bool _open = false;
-    int _waiting = 0;
-};
-
 // The plain proxy, with a hook into its workers.
 class ProbeProxy : public TarnCommProxy
 {
@@ -133,6 +105,7 @@ protected:
 class CountingTower : public TowerExternDataProxy
 {
 public:
+    using TowerExternDataProxy::lock;
     ~CountingTower() override { shutdown(); }
     int finished() const { return _finished; }
 
@@ -620,7 +593,7 @@ void ProxiesTest::unsentSetGoesByItselfWhenTheLinkReturns()
 
 void ProxiesTest::snapshotReadersShareWritersWait()
 {
-    TowerExternDataProxy tower;
+    CountingTower tower;
     tower.setObstacleData(wallsNamed({QStringLiteral("一")}));
     TowerExternDataProxy::Snapshot first = tower.getObstacleData();
 
@@ -633,10 +606,10 @@ void ProxiesTest::snapshotReadersShareWritersWait()
     reader.join();
     QVERIFY(read);
 
-    // A writer waits for the snapshot to be freed.
+    // A writer (as a worker storing a decoded set) waits until the snapshot is freed.
     std::atomic<bool> written{false};
     std::thread writer([&] {
-        tower.updateObstacleData(wallsNamed({QStringLiteral("二"), QStringLiteral("三")}));
+        QWriteLocker locker(&tower.lock());
         written = true;
     });
     QTest::qWait(200);
@@ -646,7 +619,7 @@ void ProxiesTest::snapshotReadersShareWritersWait()
     first.free(); // a second free does nothing
     writer.join();
     QVERIFY(written);
-    QCOMPARE(tower.getObstacleData().data.size(), 2);
+    QCOMPARE(tower.getObstacleData().data.size(), 1);
 }
 
 void ProxiesTest::destructionMidBurst()

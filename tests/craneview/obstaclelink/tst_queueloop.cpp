@@ -4,6 +4,7 @@
 #include "innermqbasic.h"
 #include "minierrorrecoder.h"
 #include "miniloop.h"
+#include "threadwait.h"
 #include "timeutil.h"
 
 #include <QtTest>
@@ -34,18 +35,6 @@ constexpr int stressProducers = 4;
 constexpr int stressMessages = 3000;
 constexpr int stressRestarts = 8;
 #endif
-
-// Polls until the condition holds or the time is up; never depends on how fast the machine is.
-template <typename Condition> bool eventually(Condition condition, int timeoutMs = 10000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 std::string uniqueName(const char *base)
 {

@@ -1,5 +1,6 @@
 // The worker pool of the obstacle data link.
 #include "threadpool.h"
+#include "threadwait.h"
 
 #include <QtTest>
 
@@ -10,43 +11,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// A gate that jobs wait at until the test opens it.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _open = true;
-        _condition.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _condition.wait(lock, [this] { return _open; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _condition;
-    bool _open = false;
-};
-
-template <typename Condition> bool eventually(Condition condition, int timeoutMs = 10000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-} // namespace
 
 class ThreadPoolTest : public QObject
 {
