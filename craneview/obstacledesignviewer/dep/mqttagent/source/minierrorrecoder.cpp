@@ -1,0 +1,8 @@
+#include "minierrorrecoder.h"
+
+MiniErrorRecorder::~MiniErrorRecorder() = default;
+
+std::string MiniErrorRecorder::errorString(int) const
+{
+    return std::string();
+}

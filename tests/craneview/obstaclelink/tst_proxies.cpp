@@ -1,0 +1,653 @@
+// The communication proxy and the tower external data proxy against a real broker, with the
+// settings keeper's work set published retained and a fake obstacle store.
+#include "fakeobstaclestore.h"
+#include "mqttagent.h"
+#include "obstaclemanager.h"
+#include "tarncommproxy.h"
+#include "threadwait.h"
+#include "towerexterndataproxy.h"
+
+#include <brokerfixture.h>
+#include <busobserver.h>
+#include <networkisolation.h>
+#include <qmqtt.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+using TestPeers::FakeObstacleStore;
+using TestSupport::BrokerFixture;
+using TestSupport::BusObserver;
+using TestSupport::publishOnBus;
+
+namespace {
+
+const QString obstacleTopic = QStringLiteral("Local/Obstacle");
+const QString worksetTopic = QStringLiteral("Local/Config/Workset");
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(CRANE_FIXTURES_DIR "/vicinity/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+PolarObstacleObject wall(const QString &name, int corners, double height = qInf())
+{
+    PolarObstacleObject obstacle;
+    for (int corner = 0; corner < corners; ++corner)
+        obstacle.push_back(PolarPoint(20.0 + corner % 3, 10.0 + 5.0 * corner));
+    obstacle.setHeight(height);
+    obstacle.setName(name);
+    return obstacle;
+}
+
+PolarObstacleObjectSet wallsNamed(const QStringList &names)
+{
+    PolarObstacleObjectSet set;
+    for (const QString &name : names)
+        set.append(wall(name, 4));
+    return set;
+}
+
+// The store's form of a set.
+QByteArray storeText(const PolarObstacleObjectSet &set)
+{
+    ObstacleManager manager;
+    manager.fromPolarSet(set);
+    return QByteArray::fromStdString(manager.generateToJson(false, {"upload", "Obstacle"}));
+}
+
+QStringList namesOf(const PolarObstacleObjectSet &set)
+{
+    QStringList names;
+    for (const PolarObstacleObject &obstacle : set)
+        names << obstacle.getName();
+    return names;
+}
+
+QStringList namesIn(const QByteArray &text)
+{
+    ObstacleManager manager;
+    return manager.updateFromJson(text.toStdString()) ? namesOf(manager.toPolarSet())
+                                                      : QStringList{QStringLiteral("refused")};
+}
+
+// The plain proxy, with a hook into its workers.
+class ProbeProxy : public TarnCommProxy
+{
+public:
+    using TarnCommProxy::agent;
+    using TarnCommProxy::TarnCommProxy;
+    ~ProbeProxy() override { shutdown(); }
+
+    std::function<void(const QString &topic, const QString &payload)> onData;
+
+protected:
+    void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override
+    {
+        if (onData)
+            onData(topic, payload);
+        TarnCommProxy::dataArrived(std::move(topic), std::move(payload), arrival);
+    }
+};
+
+// The tower proxy, counting the messages its workers have finished (readiness probes aside).
+class CountingTower : public TowerExternDataProxy
+{
+public:
+    using TowerExternDataProxy::lock;
+    ~CountingTower() override { shutdown(); }
+    int finished() const { return _finished; }
+
+protected:
+    void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override
+    {
+        const bool probe = payload == QLatin1String("probe");
+        TowerExternDataProxy::dataArrived(std::move(topic), std::move(payload), arrival);
+        if (!probe)
+            ++_finished;
+    }
+
+private:
+    std::atomic<int> _finished{0};
+};
+
+// Receives the tower's signals on the test (GUI) thread.
+class Screen : public QObject
+{
+public:
+    explicit Screen(TowerExternDataProxy &proxy)
+    {
+        QObject::connect(&proxy, &TowerExternDataProxy::externObstacleDataChanged, this,
+                         [this](const PolarObstacleObjectSet &set) {
+                             sets.append(set);
+                             onGuiThread = onGuiThread && QThread::currentThread() == thread();
+                         });
+        QObject::connect(&proxy, &TowerExternDataProxy::craneAttributeChanged, this,
+                         [this](const CraneGenericAttribute &attribute) {
+                             attributes.append(attribute);
+                             onGuiThread = onGuiThread && QThread::currentThread() == thread();
+                         });
+        QObject::connect(&proxy, &TowerExternDataProxy::obstacleDataSent, this,
+                         [this](bool sent) { sentReports.append(sent); });
+    }
+
+    QList<PolarObstacleObjectSet> sets;
+    QList<CraneGenericAttribute> attributes;
+    QList<bool> sentReports;
+    bool onGuiThread = true;
+};
+
+// Probes a subscribed topic until the proxy hands a message on: the client subscribes its
+// topics in list order after connecting, so once the last one answers, all of them do.
+bool waitUntilSubscribed(TarnCommProxy &proxy, const QString &lastTopic)
+{
+    QSignalSpy probe(&proxy, &TarnCommProxy::subscribedDataArrived);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        publishOnBus(lastTopic, "probe");
+        // The spy counts on the worker's thread: the probe may be in before wait() begins.
+        if (!probe.isEmpty() || probe.wait(200))
+            return true;
+    }
+    return false;
+}
+
+bool connectTower(TowerExternDataProxy &tower)
+{
+    // As the design view does it: an address without a port.
+    return tower.setAgent(QStringLiteral("127.0.0.1"), QStringLiteral("TowerExProxy")) &&
+           tower.connect() && waitUntilSubscribed(tower, QStringLiteral("Local/Obstacle/Tx"));
+}
+
+const QString readyTopic = QStringLiteral("test/ready");
+
+bool connectProbe(ProbeProxy &proxy, const QString &topic)
+{
+    return proxy.setAgent(proxy.getUrl(), proxy.getId()) &&
+           proxy.easySubscribe(topic, TarnCommProxy::Qos1) &&
+           proxy.easySubscribe(readyTopic, TarnCommProxy::Qos1) && proxy.connect() &&
+           waitUntilSubscribed(proxy, readyTopic);
+}
+
+} // namespace
+
+class ProxiesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void setAgentTable_data();
+    void setAgentTable();
+    void sendingNeedsARunningLoop();
+    void workersBlockedLeaveTheLibraryThreadFree();
+    void throwingDecoderDoesNotStopLaterMessages();
+    void connectAsyncReturnsAtOnceAndLinksUpWhenTheBrokerComes();
+
+    void fixtureSetAndWorksetReachTheGuiThread();
+    void acceptedRefusedAndOtherMessages();
+    void largeSetFollowedBySmallOneKeepsTheSmallOne();
+    void setWithoutConnectionIsKeptAndReportedUnsent();
+    void editedSetReachesTheStoreAndComesBack();
+    void setStoredWhileTheBrokerIsDownArrivesOnceAfterTheRestart();
+    void unsentSetGoesByItselfWhenTheLinkReturns();
+    void snapshotReadersShareWritersWait();
+    void destructionMidBurst();
+};
+
+void ProxiesTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    QVERIFY(BrokerFixture::isListening(BrokerFixture::localPort));
+}
+
+void ProxiesTest::init()
+{
+    // Each test starts without retained obstacle set or work set.
+    QVERIFY(publishOnBus(obstacleTopic, QByteArray(), 1, true));
+    QVERIFY(publishOnBus(worksetTopic, QByteArray(), 1, true));
+}
+
+void ProxiesTest::cleanup()
+{
+    if (!BrokerFixture::isListening(BrokerFixture::localPort))
+        QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+}
+
+void ProxiesTest::setAgentTable_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("hasAgent");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("empty id drops the agent") << "127.0.0.1:1883"
+                                              << "" << false << false << false;
+    QTest::newRow("empty address drops the agent") << ""
+                                                   << "probe" << false << false << false;
+    QTest::newRow("same address and id keep the agent") << "127.0.0.1:1883"
+                                                        << "probe" << true << true << true;
+    QTest::newRow("new address replaces and connects") << "127.0.0.1"
+                                                       << "probe" << true << true << true;
+    QTest::newRow("new id replaces and connects") << "127.0.0.1:1883"
+                                                  << "probe-2" << true << true << true;
+}
+
+void ProxiesTest::setAgentTable()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, id);
+    QFETCH(bool, result);
+    QFETCH(bool, hasAgent);
+    QFETCH(bool, connected);
+
+    ProbeProxy proxy;
+    QVERIFY(proxy.setAgent(QStringLiteral("127.0.0.1:1883"), QStringLiteral("probe")));
+    QVERIFY(!proxy.isConnected()); // prepared, not started
+    QVERIFY(proxy.connect());
+    QVERIFY(proxy.isConnected());
+    QTRY_VERIFY(proxy.isLinkUp());
+    const MqttAgent *before = proxy.agent();
+
+    QCOMPARE(proxy.setAgent(url, id), result);
+    QCOMPARE(proxy.agent() != nullptr, hasAgent);
+    QCOMPARE(proxy.isConnected(), connected);
+    QCOMPARE(proxy.getUrl(), url);
+    QCOMPARE(proxy.getId(), id);
+    if (hasAgent) {
+        QCOMPARE(QString::fromStdString(proxy.agent()->url()), url);
+        QCOMPARE(QString::fromStdString(proxy.agent()->clientId()), id);
+        if (url == QLatin1String("127.0.0.1:1883") && id == QLatin1String("probe"))
+            QCOMPARE(proxy.agent(), before);
+        QTRY_VERIFY(proxy.isLinkUp());
+    } else {
+        QVERIFY(!proxy.isLinkUp());
+    }
+}
+
+void ProxiesTest::sendingNeedsARunningLoop()
+{
+    BusObserver observer(BrokerFixture::localPort, {QStringLiteral("test/proxy/#")});
+    QTRY_VERIFY(observer.isConnected());
+    ProbeProxy proxy(QStringLiteral("127.0.0.1:1883"), QStringLiteral("sender"));
+    QVERIFY(!proxy.easySubscribe(QStringLiteral("test/proxy/in"), TarnCommProxy::Qos1));
+    QVERIFY(!proxy.sendDataAsync(QStringLiteral("test/proxy/never"), QStringLiteral("x"),
+                                 TarnCommProxy::Qos1, false));
+    QVERIFY(!proxy.sendData(QStringLiteral("test/proxy/never"), QStringLiteral("x"),
+                            TarnCommProxy::Qos1, false));
+
+    QVERIFY(proxy.connect());
+    QVERIFY(proxy.sendDataAsync(QString(), QStringLiteral("dropped"), TarnCommProxy::Qos1, false));
+    QVERIFY(proxy.sendData(QStringLiteral("test/proxy/sync"), QStringLiteral("同步"),
+                           TarnCommProxy::Qos1, true));
+    QVERIFY(proxy.sendDataAsync(QStringLiteral("test/proxy/queued"), std::string("queued"),
+                                TarnCommProxy::Qos0, false));
+    QVERIFY(observer.waitForTopic(QStringLiteral("test/proxy/queued")));
+    QCOMPARE(
+        QString::fromUtf8(observer.messagesOn(QStringLiteral("test/proxy/sync")).at(0).payload),
+        QStringLiteral("同步"));
+    QVERIFY(observer.messagesOn(QStringLiteral("test/proxy/never")).isEmpty());
+
+    // Stopped but kept: a later connect starts the same agent again.
+    const MqttAgent *agent = proxy.agent();
+    proxy.disconnect(false);
+    QVERIFY(!proxy.isConnected());
+    QVERIFY(!proxy.isLinkUp());
+    QVERIFY(!proxy.sendDataAsync(QStringLiteral("test/proxy/never"), QStringLiteral("x"),
+                                 TarnCommProxy::Qos1, false));
+    QVERIFY(proxy.connect());
+    QCOMPARE(proxy.agent(), agent);
+    proxy.disconnect(true);
+    QVERIFY(!proxy.agent());
+    QVERIFY(publishOnBus(QStringLiteral("test/proxy/sync"), QByteArray(), 1, true));
+}
+
+void ProxiesTest::workersBlockedLeaveTheLibraryThreadFree()
+{
+    Gate gate;
+    ProbeProxy proxy(QStringLiteral("127.0.0.1:1883"), QStringLiteral("blocked"));
+    proxy.onData = [&gate](const QString &topic, const QString &) {
+        if (topic.startsWith(QLatin1String("test/block/")))
+            gate.pass();
+    };
+    QVERIFY(connectProbe(proxy, QStringLiteral("test/block/#")));
+    QSignalSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
+
+    // Another client in the same process: the MQTT library serves both from one thread.
+    QMQTT::Client other(QHostAddress::LocalHost, 1883);
+    other.setClientId(QStringLiteral("same-process"));
+    QSignalSpy otherSubscribed(&other, &QMQTT::Client::subscribed);
+    QSignalSpy otherReceived(&other, &QMQTT::Client::received);
+    QObject::connect(&other, &QMQTT::Client::connected, &other,
+                     [&other] { other.subscribe(QStringLiteral("test/free"), 1); });
+    other.connectToHost();
+    QVERIFY(otherSubscribed.wait(10000));
+
+    // Both workers block; four more messages wait behind them.
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(publishOnBus(QStringLiteral("test/block/%1").arg(i), QByteArray::number(i)));
+    QTRY_COMPARE(gate.waiting(), 2);
+    QVERIFY(publishOnBus(QStringLiteral("test/free"), "still flowing"));
+    QVERIFY(otherReceived.wait(10000));
+
+    gate.open();
+    QTRY_COMPARE(arrived.count(), 6); // none lost
+}
+
+void ProxiesTest::throwingDecoderDoesNotStopLaterMessages()
+{
+    ProbeProxy proxy(QStringLiteral("127.0.0.1:1883"), QStringLiteral("thrower"));
+    proxy.onData = [](const QString &, const QString &payload) {
+        if (payload == QLatin1String("boom"))
+            throw std::runtime_error("cannot decode");
+    };
+    QVERIFY(connectProbe(proxy, QStringLiteral("test/throw")));
+    QSignalSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
+    for (const char *payload : {"boom", "boom", "ok"})
+        QVERIFY(publishOnBus(QStringLiteral("test/throw"), payload));
+    QTRY_COMPARE(arrived.count(), 1);
+    QCOMPARE(arrived.at(0).at(1).toString(), QStringLiteral("ok"));
+}
+
+void ProxiesTest::connectAsyncReturnsAtOnceAndLinksUpWhenTheBrokerComes()
+{
+    QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    ProbeProxy proxy(QStringLiteral("127.0.0.1:1883"), QStringLiteral("early"));
+    QSignalSpy linked(&proxy, &TarnCommProxy::linkStateChanged);
+    QSignalSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
+    QVERIFY(proxy.setAgent(proxy.getUrl(), proxy.getId()));
+    QVERIFY(proxy.easySubscribe(QStringLiteral("test/early"), TarnCommProxy::Qos1));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(proxy.connectAsync());
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(proxy.isConnected()); // the publish loop runs
+    QVERIFY(!proxy.isLinkUp());
+    // Queued while the broker is away: the loop cannot send it and drops it.
+    QVERIFY(proxy.sendDataAsync(QStringLiteral("test/early/lost"), QStringLiteral("x"),
+                                TarnCommProxy::Qos1, false));
+
+    QTest::qWait(2000);
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.isLinkUp(), 20000);
+    QCOMPARE(linked.count(), 1);
+    QCOMPARE(linked.at(0).at(0).toBool(), true);
+    QVERIFY(waitUntilSubscribed(proxy, QStringLiteral("test/early")));
+    QCOMPARE(arrived.at(0).at(1).toString(), QStringLiteral("probe"));
+}
+
+void ProxiesTest::fixtureSetAndWorksetReachTheGuiThread()
+{
+    FakeObstacleStore store;
+    QVERIFY(store.start(fixture(QStringLiteral("obstacles_two_walls.json"))));
+    QVERIFY(publishOnBus(worksetTopic, fixture(QStringLiteral("workset_general.json")), 1, true));
+
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QTRY_COMPARE(screen.sets.size(), 1);
+    QTRY_COMPARE(screen.attributes.size(), 1);
+    QVERIFY(screen.onGuiThread);
+
+    const PolarObstacleObjectSet set = screen.sets.at(0);
+    QCOMPARE(namesOf(set), (QStringList{QStringLiteral("障碍物0"), QStringLiteral("配电房")}));
+    QVERIFY(set.at(0).isMandatoryDebarment());
+    QCOMPARE(set.at(0).countOfVertex(), 4);
+    QCOMPARE(set.at(0).vertexAt(2).r(), 30.0);
+    QCOMPARE(set.at(0).vertexAt(2).theta(), 10.0);
+    QCOMPARE(set.at(1).height(), 12.5);
+    QCOMPARE(set.at(1).countOfVertex(), 3);
+    QCOMPARE(set.at(1).vertexAt(1).r(), 45.0);
+    {
+        TowerExternDataProxy::Snapshot snapshot = tower.getObstacleData();
+        QVERIFY(snapshot.data == set);
+    }
+
+    const CraneGenericAttribute attribute = screen.attributes.at(0);
+    QCOMPARE(attribute.hoistArmLenth(), 50.0);
+    QCOMPARE(attribute.craneHeight(), 40.0);
+    QCOMPARE(attribute.hoistRate(), 2u);
+    QCOMPARE(attribute.hoistArmWidth(), 1.8);
+    QCOMPARE(attribute.safeDistance(), 6.0);
+    QCOMPARE(attribute.heightzero(), std::string("bottom"));
+    QVERIFY(screen.sentReports.isEmpty()); // nothing was sent
+}
+
+void ProxiesTest::acceptedRefusedAndOtherMessages()
+{
+    CountingTower tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QStringList other;
+    QObject::connect(&tower, &TarnCommProxy::subscribedDataArrived, &screen,
+                     [&other](const QString &topic, const QString &payload) {
+                         if (payload != QLatin1String("probe"))
+                             other << topic;
+                     });
+    int finished = tower.finished();
+    const auto publishAndWait = [&](const QString &topic, const QByteArray &payload) {
+        if (!publishOnBus(topic, payload))
+            return false;
+        ++finished;
+        QElapsedTimer timer;
+        timer.start();
+        while (tower.finished() < finished && timer.elapsed() < 10000)
+            QTest::qWait(5);
+        QTest::qWait(20); // let the queued signal reach the screen
+        return tower.finished() >= finished;
+    };
+
+    QVERIFY(publishAndWait(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")}))));
+    QCOMPARE(screen.sets.size(), 1);
+
+    // Refused: the set stays, nothing is emitted.
+    QVERIFY(publishAndWait(obstacleTopic, "{\"obstacles\": 3}"));
+    QVERIFY(publishAndWait(obstacleTopic, "not json"));
+    QCOMPARE(screen.sets.size(), 1);
+    QCOMPARE(namesOf(tower.getObstacleData().data), QStringList{QStringLiteral("A")});
+
+    // Not decoded: handed on as it is, the set stays.
+    QVERIFY(publishAndWait(QStringLiteral("Local/Obstacle/Tx"), "{\"anything\":1}"));
+    QCOMPARE(other, QStringList{QStringLiteral("Local/Obstacle/Tx")});
+    QCOMPARE(screen.sets.size(), 1);
+
+    // An accepted empty set empties it.
+    QVERIFY(publishAndWait(obstacleTopic, storeText(PolarObstacleObjectSet())));
+    QCOMPARE(screen.sets.size(), 2);
+    QVERIFY(screen.sets.at(1).isEmpty());
+    QVERIFY(tower.getObstacleData().data.isEmpty());
+
+    // Every accepted work set is announced, also an unchanged one.
+    const QByteArray workset = fixture(QStringLiteral("workset_general.json"));
+    QVERIFY(publishAndWait(worksetTopic, workset));
+    QVERIFY(publishAndWait(worksetTopic, workset));
+    QVERIFY(publishAndWait(worksetTopic, "{\"workset\": []}"));
+    QCOMPARE(screen.attributes.size(), 2);
+}
+
+void ProxiesTest::largeSetFollowedBySmallOneKeepsTheSmallOne()
+{
+    PolarObstacleObjectSet large;
+    for (int i = 0; i < 6000; ++i)
+        large.append(wall(QStringLiteral("大%1").arg(i), 8, 3.0));
+    const QByteArray largeText = storeText(large);
+    const QByteArray smallText = storeText(wallsNamed({QStringLiteral("小")}));
+
+    CountingTower tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    const int before = tower.finished();
+    QVERIFY(publishOnBus(obstacleTopic, largeText));
+    QVERIFY(publishOnBus(obstacleTopic, smallText));
+    QTRY_COMPARE_WITH_TIMEOUT(tower.finished(), before + 2, 30000);
+    QTest::qWait(50);
+
+    QCOMPARE(namesOf(tower.getObstacleData().data), QStringList{QStringLiteral("小")});
+    QVERIFY(!screen.sets.isEmpty());
+    QCOMPARE(namesOf(screen.sets.constLast()), QStringList{QStringLiteral("小")});
+}
+
+void ProxiesTest::setWithoutConnectionIsKeptAndReportedUnsent()
+{
+    BusObserver observer(BrokerFixture::localPort, {QStringLiteral("Local/Obstacle/Rx")});
+    QTRY_VERIFY(observer.isConnected());
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    tower.setObstacleData(wallsNamed({QStringLiteral("本地")}));
+    QCOMPARE(namesOf(tower.getObstacleData().data), QStringList{QStringLiteral("本地")});
+    QCOMPARE(screen.sentReports, QList<bool>{false});
+    QVERIFY(screen.sets.isEmpty()); // only the store's sets are announced
+    QTest::qWait(300);
+    QVERIFY(observer.messages().isEmpty());
+}
+
+void ProxiesTest::editedSetReachesTheStoreAndComesBack()
+{
+    FakeObstacleStore store;
+    QVERIFY(store.start(fixture(QStringLiteral("obstacles_two_walls.json"))));
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QTRY_COMPARE(screen.sets.size(), 1);
+    QTRY_VERIFY(tower.isLinkUp());
+
+    PolarObstacleObjectSet edited = screen.sets.at(0);
+    edited.append(wall(QStringLiteral("新墙"), 5, 8.0));
+    tower.setObstacleData(edited);
+    QTRY_COMPARE(screen.sentReports, QList<bool>{true});
+    QCOMPARE(store.requests().size(), 1);
+    const QJsonObject request = QJsonDocument::fromJson(store.requests().at(0)).object();
+    QCOMPARE(request.value(QStringLiteral("command")).toString(), QStringLiteral("ResetObstacle"));
+    QCOMPARE(
+        namesIn(store.requests().at(0)),
+        (QStringList{QStringLiteral("障碍物0"), QStringLiteral("配电房"), QStringLiteral("新墙")}));
+
+    // The store publishes what it now holds; the tower announces it.
+    QTRY_COMPARE(screen.sets.size(), 2);
+    QVERIFY(screen.sets.at(1) == edited);
+}
+
+void ProxiesTest::setStoredWhileTheBrokerIsDownArrivesOnceAfterTheRestart()
+{
+    FakeObstacleStore store;
+    QVERIFY(store.start());
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QSignalSpy linked(&tower, &TarnCommProxy::linkStateChanged);
+    QVERIFY(connectTower(tower));
+    QTRY_VERIFY(tower.isLinkUp());
+
+    QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(!tower.isLinkUp(), 20000);
+    tower.setObstacleData(wallsNamed({QStringLiteral("断网时")}));
+    tower.setObstacleData(wallsNamed({QStringLiteral("断网时"), QStringLiteral("最新")}));
+    QCOMPARE(screen.sentReports, (QList<bool>{false, false}));
+
+    // The link returns only once the store listens again, so the store cannot miss the set.
+    tower.disconnect(false);
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    QVERIFY(store.waitUntilListening());
+    QVERIFY(tower.connect());
+    QTRY_COMPARE_WITH_TIMEOUT(screen.sentReports, (QList<bool>{false, false, true}), 20000);
+    QTRY_COMPARE(store.requests().size(), 1);
+    QCOMPARE(namesIn(store.requests().at(0)),
+             (QStringList{QStringLiteral("断网时"), QStringLiteral("最新")}));
+    QTest::qWait(1000);
+    QCOMPARE(store.requests().size(), 1);
+    QCOMPARE(screen.sentReports.size(), 3);
+}
+
+void ProxiesTest::unsentSetGoesByItselfWhenTheLinkReturns()
+{
+    BusObserver observer(BrokerFixture::localPort, {QStringLiteral("Local/Obstacle/Rx")});
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QTRY_VERIFY(tower.isLinkUp());
+
+    QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(!tower.isLinkUp(), 20000);
+    tower.setObstacleData(wallsNamed({QStringLiteral("自动")}));
+    QCOMPARE(screen.sentReports, QList<bool>{false});
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    // The client reconnects by itself; the broker's acknowledgement makes it sent.
+    QTRY_COMPARE_WITH_TIMEOUT(screen.sentReports, (QList<bool>{false, true}), 20000);
+    QTest::qWait(500);
+    QCOMPARE(screen.sentReports.size(), 2);
+}
+
+void ProxiesTest::snapshotReadersShareWritersWait()
+{
+    CountingTower tower;
+    tower.setObstacleData(wallsNamed({QStringLiteral("一")}));
+    TowerExternDataProxy::Snapshot first = tower.getObstacleData();
+
+    // Another reader is not held up.
+    std::atomic<bool> read{false};
+    std::thread reader([&] {
+        TowerExternDataProxy::Snapshot second = tower.getObstacleData();
+        read = second.data.size() == 1;
+    });
+    reader.join();
+    QVERIFY(read);
+
+    // A writer (as a worker storing a decoded set) waits until the snapshot is freed.
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        QWriteLocker locker(&tower.lock());
+        written = true;
+    });
+    QTest::qWait(200);
+    QVERIFY(!written);
+    QCOMPARE(first.data.size(), 1);
+    first.free();
+    first.free(); // a second free does nothing
+    writer.join();
+    QVERIFY(written);
+    QCOMPARE(tower.getObstacleData().data.size(), 1);
+}
+
+void ProxiesTest::destructionMidBurst()
+{
+    // Sets that take the workers a while, so that decoding is under way at destruction.
+    QByteArrayList texts;
+    for (int i = 0; i < 4; ++i) {
+        PolarObstacleObjectSet set;
+        for (int j = 0; j < 1500 + 100 * i; ++j)
+            set.append(wall(QStringLiteral("墙%1").arg(j), 6, 4.0));
+        texts << storeText(set);
+    }
+    for (int round = 0; round < 3; ++round) {
+        auto tower = std::make_unique<TowerExternDataProxy>();
+        Screen screen(*tower);
+        QVERIFY(connectTower(*tower));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(publishOnBus(obstacleTopic, texts.at(i % texts.size()), 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.sets.isEmpty(), 30000);
+        tower.reset(); // while sets are still arriving and being decoded
+    }
+    // The process is fine: a new link works.
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("后")}))));
+    QTRY_VERIFY(!screen.sets.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ProxiesTest)
+#include "tst_proxies.moc"
