@@ -4,6 +4,7 @@
 #include "config.h"
 #include "history/querytower.h"
 #include "myjson.h"
+#include "ptzmanualcontrol.h"
 #include "rtsp.h"
 #include "video.h"
 
@@ -18,6 +19,9 @@ constexpr int restartInterval = 10000;
 constexpr int cameraStatusInterval = 5000;
 constexpr int sensorClearDefaultInterval = 11000;
 constexpr unsigned long workerStopWait = 15000;
+constexpr int autoFollowResumeInterval = 30000;
+constexpr int scanRetryInterval = 30000;
+constexpr int faceSilenceInterval = 30000;
 
 void stopWorkerThread(QThread *thread)
 {
@@ -50,6 +54,7 @@ QmlApi::QmlApi(QObject *parent)
     currnetTowerType = QStringLiteral("平头");
     historyQuery = new QueryTower;
     camerFront = new PTZContrlPos3D(nullptr);
+    cameraPtz = new PtzManualControl;
     autoFallowThread = new QThread;
     autoFallowThread->setObjectName(QStringLiteral("hook auto-follow"));
 
@@ -110,6 +115,26 @@ QmlApi::QmlApi(QObject *parent)
             &PTZContrlPos3D::getAutoCalibration);
     connect(this, &QmlApi::autoFallowChangedCalibrationSignal, camerFront,
             &PTZContrlPos3D::getCurrentCalibration);
+    // Hand-made moves share the auto-follow thread: one queue, so a stop sent as auto-follow
+    // resumes reaches the camera before the next aim.
+    cameraPtz->moveToThread(autoFallowThread);
+    connect(autoFallowThread, &QThread::finished, cameraPtz, &QObject::deleteLater);
+    connect(this, &QmlApi::ptzContinuousMoveSignal, cameraPtz, &PtzManualControl::continuousMove);
+    connect(this, &QmlApi::ptzAbsoluteMoveSignal, cameraPtz, &PtzManualControl::absoluteMove);
+    startAutoFallowTimer = new QTimer(this);
+    startAutoFallowTimer->setInterval(autoFollowResumeInterval);
+    connect(startAutoFallowTimer, &QTimer::timeout, this, &QmlApi::startAutoFallow);
+    scanRetryTimer = new QTimer(this);
+    scanRetryTimer->setSingleShot(true);
+    scanRetryTimer->setInterval(scanRetryInterval);
+    connect(scanRetryTimer, &QTimer::timeout, this, [this] { getPTZUri(cVideoStatus.ballip); });
+    faceStatusTimer = new QTimer(this);
+    faceStatusTimer->setSingleShot(true);
+    faceStatusTimer->setInterval(faceSilenceInterval);
+    connect(faceStatusTimer, &QTimer::timeout, this, &QmlApi::faceFramesStopped);
+    // The camera report is retained: a broker restarted without it, or a will published over
+    // it, must get it again.
+    connect(mqttApi, &MqttThread::mqttConnectedSignal, this, &QmlApi::cameraBusConnected);
 
     readConfig();
 
@@ -144,9 +169,6 @@ QmlApi::QmlApi(QObject *parent)
     auto *cameraStatusTimer = new QTimer(this);
     connect(cameraStatusTimer, &QTimer::timeout, this, &QmlApi::cameraStatusChanged);
     cameraStatusTimer->start(cameraStatusInterval);
-
-    startAutoFallowTimer = new QTimer(this);
-    connect(startAutoFallowTimer, &QTimer::timeout, this, &QmlApi::startAutoFallow);
 
     sensorClearTimer = new QTimer(this);
     connect(sensorClearTimer, &QTimer::timeout, this, &QmlApi::clearSensorStatus);
