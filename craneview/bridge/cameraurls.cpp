@@ -3,7 +3,6 @@
 #include "onvifaddress.h"
 
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace CameraUrls {
 
@@ -53,11 +52,11 @@ QString playback(const QString &hookAddress, const QString &start, const QString
                  const Login &login)
 {
     QUrl url = stream(hookAddress, QStringLiteral("/Streaming/tracks/101"), login);
-    // As query items, so nothing in the times can add parameters of its own.
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("starttime"), start);
-    query.addQueryItem(QStringLiteral("end-time"), end);
-    url.setQuery(query);
+    // Each time percent-encoded whole, so nothing in it can add parameters of its own.
+    url.setQuery(
+        QStringLiteral("starttime=") + QString::fromLatin1(QUrl::toPercentEncoding(start)) +
+            QStringLiteral("&end-time=") + QString::fromLatin1(QUrl::toPercentEncoding(end)),
+        QUrl::StrictMode);
     return text(url);
 }
 
