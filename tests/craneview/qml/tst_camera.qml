@@ -261,4 +261,38 @@ TestCase {
         compare(steps, ["setWidgetSize(400,640)", "setWidgeMove(100,200)", "setWidgetSize(800,1280)",
                         "setWidgeMove(0,0)", "setWidgetSize(400,640)"])
     }
+
+    function savePicture(item, name) {
+        var saved = false
+        item.grabToImage(function (result) { saved = result.saveToFile(screenshotDir + "/" + name) })
+        tryVerify(function () { return saved }, 5000, name)
+    }
+
+    // Pictures of the camera panels with typical content, for a person to look at.
+    function test_zz_panelPictures() {
+        var api = createTemporaryObject(apiComponent, test)
+        var panel = createTemporaryObject(panelComponent, test, { api: api })
+        panel.getAutoFallowCalibration([0.1, 0.12, 0.15, 0.2, 0.25, 0.3, 0, 10])
+        savePicture(panel, "camera-calibration-panel.png")
+        panel.destroy()
+
+        var now = new Date(Date.UTC(2021, 8, 13, 5, 41, 53))
+        var bar = createTemporaryObject(playbackComponent, test,
+                                        { api: api, visible: true, now: function () { return now } })
+        bar.slider.value = 400000
+        bar.choose(400000)
+        savePicture(bar, "camera-playback-bar.png")
+        bar.destroy()
+
+        var page = createTemporaryObject(mountComponent, test, { api: api })
+        page.getVideoSet(["gantrypostion", "1.5", "-2", "0", "1.2"])
+        page.enlargementField.setcurrent("")
+        page.enlargementField.getcurrent()
+        savePicture(page, "camera-mount-screen.png")
+        page.destroy()
+
+        var web = createTemporaryObject(webComponent, test, { api: api, height: 200 })
+        web.addressField.text = "192.168.1.64"
+        savePicture(web, "camera-web-page-bar.png")
+    }
 }
