@@ -19,6 +19,7 @@ constexpr int restartInterval = 10000;
 constexpr int cameraStatusInterval = 5000;
 constexpr int sensorClearDefaultInterval = 11000;
 constexpr unsigned long workerStopWait = 15000;
+constexpr unsigned long scanStopWait = 1000;
 constexpr int autoFollowResumeInterval = 30000;
 constexpr int scanRetryInterval = 30000;
 constexpr int faceSilenceInterval = 30000;
@@ -188,11 +189,22 @@ QmlApi::~QmlApi()
     stopWorkerThread(myJsonThread);
     stopWorkerThread(playAlarmThread);
     stopWorkerThread(autoFallowThread);
-    stopWorkerThread(rtspThread);
     delete myJsonThread;
     delete playAlarmThread;
     delete autoFallowThread;
-    delete rtspThread;
+    // A discovery cannot be cut short and keeps the scan thread for its whole receive time-out:
+    // a scan still running ends on its own, and its thread and worker go with it.
+    rtspThread->quit();
+    if (rtspThread->wait(scanStopWait)) {
+        delete rtspThread;
+    } else {
+        qDebug() << "ONVIF scan still running: its thread ends after the discovery";
+        QThread *thread = rtspThread;
+        connect(thread, &QThread::finished, thread, [thread] {
+            thread->wait(); // finished comes just before the thread is marked stopped
+            thread->deleteLater();
+        });
+    }
     // The history decoder lives in the GUI thread.
     delete historyQuery;
     historyQuery = nullptr;
