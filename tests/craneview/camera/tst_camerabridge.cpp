@@ -23,15 +23,6 @@ namespace {
 const QString cameraPassword = QStringLiteral("s3cret@:x");
 constexpr int scanRetryMs = 1500;
 
-// Runs `read` in the worker's own thread (after everything queued there) and returns it.
-template <typename Read> auto inWorkerThread(QObject *worker, Read read)
-{
-    decltype(read()) result{};
-    QMetaObject::invokeMethod(
-        worker, [&] { result = read(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
-
 QByteArray cameraCommand(const QByteArray &command, const QByteArray &elements)
 {
     return "{\"version\":\"0.1.0\",\"timestamp\":1765700000000,\"command\":\"" + command +
@@ -131,7 +122,7 @@ QVector<FakeOnvifCamera::Request> CameraBridgeTest::requestsOf(const QString &op
 
 void CameraBridgeTest::drainMoves()
 {
-    inWorkerThread(api->manualPtzWorker(), [] { return true; });
+    CoreTest::inWorkerThread(api->manualPtzWorker(), [] { return true; });
 }
 
 void CameraBridgeTest::configure(const QString &type)
@@ -251,7 +242,7 @@ void CameraBridgeTest::remoteCalibrationWithoutXSendsEightValues()
     QCOMPARE(values, (QVector<double>{0.2, 0.3, 0.4, 0.5, 0.0, 0.7, 0.0, 12.0}));
     PTZContrlPos3D *worker = api->autoFollowWorker();
     const AutoFallowCalibration calibration =
-        inWorkerThread(worker, [worker] { return worker->calibration(); });
+        CoreTest::inWorkerThread(worker, [worker] { return worker->calibration(); });
     QCOMPARE(calibration.height50, 0.2);
     QCOMPARE(calibration.height250, 0.0);
     QCOMPARE(calibration.X, 0.0);
@@ -260,6 +251,8 @@ void CameraBridgeTest::remoteCalibrationWithoutXSendsEightValues()
 
 void CameraBridgeTest::failedScanRetriesAfterTheBackOffOnlyForTheHookCamera()
 {
+    // A found camera ends any retry an earlier slow scan may have left pending.
+    QVERIFY(QMetaObject::invokeMethod(api, "getPTZip", Q_ARG(bool, true)));
     QSignalSpy scans(api, &QmlApi::getRtspSignals);
     QSignalSpy streams(api, &QmlApi::videoRtspChanged);
 

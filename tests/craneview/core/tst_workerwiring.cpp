@@ -3,6 +3,7 @@
 // bridge. The dome camera here hears the scan's probes but does not answer them, so nothing
 // else reaches it.
 #include "busobserver.h"
+#include "coretestsupport.h"
 #include "fakeonvifcamera.h"
 #include "history/queryapi.h"
 #include "networkisolation.h"
@@ -49,15 +50,6 @@ private:
     static inline QMutex mutex;
     static inline QStringList lines;
 };
-
-// Runs `read` in the worker's own thread and returns its result.
-template <typename Read> auto inWorkerThread(QObject *worker, Read read)
-{
-    decltype(read()) result{};
-    QMetaObject::invokeMethod(
-        worker, [&] { result = read(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
 
 } // namespace
 
@@ -165,20 +157,22 @@ void WorkerWiringTest::autoFollowWorkerTakesTheBridgeSignalsInItsOwnThread()
 
     // The settings file's calibration reached it at start-up, in its own thread.
     const AutoFallowCalibration atStart =
-        inWorkerThread(worker, [worker] { return worker->calibration(); });
+        CoreTest::inWorkerThread(worker, [worker] { return worker->calibration(); });
     QCOMPARE(atStart.height50, 0.31);
     QCOMPARE(atStart.height300, 0.36);
     QCOMPARE(atStart.X, 0.25);
     QCOMPARE(atStart.height100, 0.1); // absent key: the default
 
     emit api->autoFallowChangedCalibrationSignal(QStringLiteral("H100|0.42"));
-    QTRY_COMPARE(inWorkerThread(worker, [worker] { return worker->calibration().height100; }),
-                 0.42);
+    QTRY_COMPARE(
+        CoreTest::inWorkerThread(worker, [worker] { return worker->calibration().height100; }),
+        0.42);
 
     // A hook 20 m below the jib, the trolley 15 m out, the camera mounted 2 m off the jib.
     emit api->autoFallowSignal(cameraAddress, 2.0, 0.0, 0.0, 20.0, 15.0, 1.0);
-    QTRY_VERIFY(inWorkerThread(worker, [worker] { return worker->lastSentTilt(); }) != 0.0);
-    QCOMPARE(inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
+    QTRY_VERIFY(CoreTest::inWorkerThread(worker, [worker] { return worker->lastSentTilt(); }) !=
+                0.0);
+    QCOMPARE(CoreTest::inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
              QVector3D(2.0f, 15.0f, 0.0f));
     // No camera has been found, so the move goes nowhere.
     QTRY_VERIFY(LogCapture::seen(QStringLiteral("-----auto follow error!!!")));
@@ -211,8 +205,8 @@ void WorkerWiringTest::scanWorkerIsAskedAndItsAnswerReachesTheBridge()
 void WorkerWiringTest::workersEndWithTheBridgeAndOnlyProbesReachedTheCamera()
 {
     // Let anything queued in the workers run before looking at the camera.
-    inWorkerThread(api->autoFollowWorker(), [] { return true; });
-    inWorkerThread(api->scanWorker(), [] { return true; });
+    CoreTest::inWorkerThread(api->autoFollowWorker(), [] { return true; });
+    CoreTest::inWorkerThread(api->scanWorker(), [] { return true; });
     QTest::qWait(200);
     QVERIFY2(camera->requests().isEmpty(), "the camera saw a SOAP request");
 

@@ -89,6 +89,21 @@ bool VirtualScreen::click(int x, int y) const
     return tool.waitForFinished(5000) && tool.exitCode() == 0;
 }
 
+QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
+                 const std::function<bool(const QImage &)> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    do {
+        image = screen.grab(dir, name);
+        if (!image.isNull() && done(image))
+            return image;
+        QThread::msleep(300);
+    } while (timer.elapsed() < timeoutMs);
+    return image;
+}
+
 bool isNear(const QColor &actual, const QColor &expected, int tolerance)
 {
     return std::abs(actual.red() - expected.red()) <= tolerance &&

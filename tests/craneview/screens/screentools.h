@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 namespace ScreenTools {
 
 // A private X server of 800 x 1280 x 24 on a free display number.
@@ -26,6 +28,11 @@ private:
     QProcess m_server;
     QString m_display;
 };
+
+// Grabs the screen (saved as <dir>/<name>.png) until `done` holds for a grab or `timeoutMs`
+// passed; the last grab.
+QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
+                 const std::function<bool(const QImage &)> &done, int timeoutMs);
 
 // Pixels within `tolerance` (per channel) of `colour` inside `area`.
 int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 24);

@@ -99,16 +99,7 @@ void CameraScreensTest::initTestCase()
 QImage CameraScreensTest::grabUntil(const QString &name,
                                     const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QImage image;
-    do {
-        image = screen.grab(QStringLiteral(SCREENSHOT_DIR), name);
-        if (!image.isNull() && done(image))
-            return image;
-        QTest::qWait(500);
-    } while (timer.elapsed() < timeoutMs);
-    return image;
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, timeoutMs);
 }
 
 QStringList CameraScreensTest::cameraRequests()
