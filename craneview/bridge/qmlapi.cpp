@@ -4,6 +4,7 @@
 #include "config.h"
 #include "history/querytower.h"
 #include "myjson.h"
+#include "ptzmanualcontrol.h"
 #include "rtsp.h"
 #include "video.h"
 
@@ -18,6 +19,10 @@ constexpr int restartInterval = 10000;
 constexpr int cameraStatusInterval = 5000;
 constexpr int sensorClearDefaultInterval = 11000;
 constexpr unsigned long workerStopWait = 15000;
+constexpr unsigned long scanStopWait = 1000;
+constexpr int autoFollowResumeInterval = 30000;
+constexpr int scanRetryInterval = 30000;
+constexpr int faceSilenceInterval = 30000;
 
 void stopWorkerThread(QThread *thread)
 {
@@ -50,6 +55,7 @@ QmlApi::QmlApi(QObject *parent)
     currnetTowerType = QStringLiteral("平头");
     historyQuery = new QueryTower;
     camerFront = new PTZContrlPos3D(nullptr);
+    cameraPtz = new PtzManualControl;
     autoFallowThread = new QThread;
     autoFallowThread->setObjectName(QStringLiteral("hook auto-follow"));
 
@@ -110,6 +116,26 @@ QmlApi::QmlApi(QObject *parent)
             &PTZContrlPos3D::getAutoCalibration);
     connect(this, &QmlApi::autoFallowChangedCalibrationSignal, camerFront,
             &PTZContrlPos3D::getCurrentCalibration);
+    // Hand-made moves share the auto-follow thread: one queue, so a stop sent as auto-follow
+    // resumes reaches the camera before the next aim.
+    cameraPtz->moveToThread(autoFallowThread);
+    connect(autoFallowThread, &QThread::finished, cameraPtz, &QObject::deleteLater);
+    connect(this, &QmlApi::ptzContinuousMoveSignal, cameraPtz, &PtzManualControl::continuousMove);
+    connect(this, &QmlApi::ptzAbsoluteMoveSignal, cameraPtz, &PtzManualControl::absoluteMove);
+    startAutoFallowTimer = new QTimer(this);
+    startAutoFallowTimer->setInterval(autoFollowResumeInterval);
+    connect(startAutoFallowTimer, &QTimer::timeout, this, &QmlApi::startAutoFallow);
+    scanRetryTimer = new QTimer(this);
+    scanRetryTimer->setSingleShot(true);
+    scanRetryTimer->setInterval(scanRetryInterval);
+    connect(scanRetryTimer, &QTimer::timeout, this, [this] { getPTZUri(cVideoStatus.ballip); });
+    faceStatusTimer = new QTimer(this);
+    faceStatusTimer->setSingleShot(true);
+    faceStatusTimer->setInterval(faceSilenceInterval);
+    connect(faceStatusTimer, &QTimer::timeout, this, &QmlApi::faceFramesStopped);
+    // The camera report is retained: a broker restarted without it, or a will published over
+    // it, must get it again.
+    connect(mqttApi, &MqttThread::mqttConnectedSignal, this, &QmlApi::cameraBusConnected);
 
     readConfig();
 
@@ -145,9 +171,6 @@ QmlApi::QmlApi(QObject *parent)
     connect(cameraStatusTimer, &QTimer::timeout, this, &QmlApi::cameraStatusChanged);
     cameraStatusTimer->start(cameraStatusInterval);
 
-    startAutoFallowTimer = new QTimer(this);
-    connect(startAutoFallowTimer, &QTimer::timeout, this, &QmlApi::startAutoFallow);
-
     sensorClearTimer = new QTimer(this);
     connect(sensorClearTimer, &QTimer::timeout, this, &QmlApi::clearSensorStatus);
     sensorClearTimer->start(sensorClearDefaultInterval);
@@ -166,11 +189,22 @@ QmlApi::~QmlApi()
     stopWorkerThread(myJsonThread);
     stopWorkerThread(playAlarmThread);
     stopWorkerThread(autoFallowThread);
-    stopWorkerThread(rtspThread);
     delete myJsonThread;
     delete playAlarmThread;
     delete autoFallowThread;
-    delete rtspThread;
+    // A discovery cannot be cut short and keeps the scan thread for its whole receive time-out:
+    // a scan still running ends on its own, and its thread and worker go with it.
+    rtspThread->quit();
+    if (rtspThread->wait(scanStopWait)) {
+        delete rtspThread;
+    } else {
+        qDebug() << "ONVIF scan still running: its thread ends after the discovery";
+        QThread *thread = rtspThread;
+        connect(thread, &QThread::finished, thread, [thread] {
+            thread->wait(); // finished comes just before the thread is marked stopped
+            thread->deleteLater();
+        });
+    }
     // The history decoder lives in the GUI thread.
     delete historyQuery;
     historyQuery = nullptr;

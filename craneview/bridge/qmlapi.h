@@ -21,6 +21,7 @@ class Config;
 class MqttThread;
 class Myjson;
 class PTZContrlPos3D;
+class PtzManualControl;
 class QThread;
 class QTimer;
 class QueryAPI;
@@ -224,6 +225,12 @@ public:
     QueryAPI *historyDecoder() const { return historyQuery; }
     PTZContrlPos3D *autoFollowWorker() const { return camerFront; }
     Rtsp *scanWorker() const { return cameraRtsp; }
+    PtzManualControl *manualPtzWorker() const { return cameraPtz; }
+    // Test seams of the camera timers: the scan retry after a failed discovery (30 s), the
+    // auto-follow resume after a manual move (30 s) and the face camera's silence (30 s).
+    void setScanRetryInterval(int milliseconds);
+    void setAutoFollowResumeInterval(int milliseconds);
+    void setFaceStatusTimeout(int milliseconds);
 
 public slots:
     // Live data and history (display theme).
@@ -298,6 +305,14 @@ public slots:
     void setWidgeMove(int x, int y);
     void createQrcode(QString text);
     void getGrabFullScreen();
+    void contrlCheckDev(int, int code, float speed);
+    void contrlAbsoluteCheckDev(int, double x, double y, double z);
+    void autoContrlAbsoluteCheckDev(int dev, double x, double y, double z);
+    void contrlAbsoluteZoomAdd(int dev);
+    void contrlAbsoluteZoomSub(int dev);
+    QString statusToString(int status);
+    bool cofigIp();
+    void stopVideoplayer();
 
 signals:
     // Property change signals.
@@ -371,6 +386,10 @@ signals:
     void autoFallowChangedCalibrationSignal(QString data);
     // To the ONVIF scan worker.
     void getRtspSignals(QString videoip);
+    // To the hand-made PTZ moves' worker.
+    void ptzContinuousMoveSignal(QString address, int command, float speed);
+    void ptzAbsoluteMoveSignal(QString address, double pan, double tilt, double zoom,
+                               QString failureNote);
     // To the voice player.
     void playAlarmSignal(QString text, bool triggered);
     void playAlarmSingleSignal(QString text);
@@ -433,6 +452,8 @@ private slots:
     void geterrorToQml(int value);
     void getreconnectToQml(int value);
     void getvideoWaitingToQml(int value);
+    void cameraBusConnected();
+    void faceFramesStopped();
 
     void restart();
 
@@ -471,6 +492,12 @@ private:
     void cmParseQrcode(const QJsonValue &value);
     void cmdParseCameraCfg(const QJsonValue &value);
     void cmdParseCameraCtl(const QJsonValue &value);
+    // Picture helpers: a picture as a PNG data URL, and a picture from a data URL or bare
+    // Base64 text (null when there is none).
+    QString _imageToBase64String(const QImage &image);
+    QImage base64StringQimage(QString &text);
+    // Sets the live stream list when it differs from the one set last (or none was set).
+    void setLiveStreams(bool onlyWhenChanged);
 
     // Publishes a settings command under its key, or logs the refused input and sends nothing.
     bool publishCommand(const QString &type, const std::optional<QString> &text, const char *what,
@@ -510,6 +537,10 @@ private:
     double towerTopLen = 10.0;
     PTZContrlPos3D *camerFront = nullptr;
     QThread *autoFallowThread = nullptr;
+    PtzManualControl *cameraPtz = nullptr;
+    QTimer *scanRetryTimer = nullptr;
+    QTimer *faceStatusTimer = nullptr;
+    bool liveStreamsSet = false;
     double tempCamera1Zoom = 0.0;
     double tempCamera2Zoom = 0.0;
     double posx1 = 0.0;
@@ -599,6 +630,7 @@ private:
     QImage m_qrcodeIcon;
     // The cellular report's own ordering check.
     TimestampGate gsmGate{TimestampGate::Equal::Accepted};
-    // The camera pair last reported on "Local/KOSA/Status" by cameraStatusChanged.
+    // The camera pair (hook, face) last reported on "Local/KOSA/Status" by
+    // cameraStatusChanged; -1 sends the next report whatever the pair.
     int lastCameraStatusPair = -1;
 };

@@ -54,6 +54,7 @@ void MqttThread::mqttMode()
     configureClient(client);
     wireClient(client);
     connect(client, &QMQTT::Client::connected, client, &MqttClient::mqttThreadSub);
+    connect(client, &QMQTT::Client::connected, this, &MqttThread::mqttConnectedSignal);
     connect(client, &QMQTT::Client::received, this, &MqttThread::onReceived);
 
     client->connectToHost();

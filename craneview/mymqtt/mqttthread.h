@@ -65,6 +65,8 @@ signals:
     void mqttQrcodeSignal(QString msg);
     void mqttGenericSignal(QString topic, QString msg);
     void mqttTowerVideoNewImageSignal(QImage image);
+    // The client is connected (again) and subscribed.
+    void mqttConnectedSignal();
 
 protected:
     void mqttMode() override;

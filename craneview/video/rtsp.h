@@ -3,12 +3,8 @@
 #include <QObject>
 #include <QString>
 
-// Finds the dome (PTZ) camera by ONVIF and tells the bridge whether it can be steered. Lives
-// on a thread of its own; the bridge reaches it only through queued signals.
-//
-// The scan itself is not built yet: the slot only notes the request, sends nothing to the
-// network and gives no answer, so the bridge neither marks the camera as found nor starts
-// the scan again.
+// Finds the dome (PTZ) camera by ONVIF discovery and tells the bridge whether it can be
+// steered. Lives on a thread of its own; the bridge reaches it only through queued signals.
 class Rtsp : public QObject
 {
     Q_OBJECT
@@ -18,8 +14,9 @@ public:
     Rtsp();
 
 public slots:
-    // Scans for the camera at `videoip`; the answer comes as rtspSignal.
-    void getPTZUri(QString videoip);
+    // Runs one discovery for the camera at `videoip` (blocks this thread for at least the
+    // discovery's receive time-out); the answer also comes as rtspSignal.
+    bool getPTZUri(QString videoip);
 
 signals:
     // True when the PTZ camera was found.

@@ -305,7 +305,7 @@ Rectangle {
         }
         DeviceStatusItem { id: deviceItem; objectName: "deviceItem"; api: mywindow.api }
         HistoryQuery { id: historyRecord; objectName: "historyRecord"; api: mywindow.api; onToast: mywindow.showToast(text, ok, top) }
-        H5Item { id: webItem; objectName: "webItem" }
+        H5Item { id: webItem; objectName: "webItem"; api: mywindow.api }
     }
 
     Item {

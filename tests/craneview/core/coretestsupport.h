@@ -43,6 +43,15 @@ inline void call(QObject *object, const char *slot, const QString &text)
              slot);
 }
 
+// Runs `read` in the worker's own thread (after everything queued there) and returns its result.
+template <typename Read> auto inWorkerThread(QObject *worker, Read read)
+{
+    decltype(read()) result{};
+    QMetaObject::invokeMethod(
+        worker, [&] { result = read(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
 // Puts the recording `play` stand-in first on PATH, clips under a temporary folder.
 class StubPlayer
 {

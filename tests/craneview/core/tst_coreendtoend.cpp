@@ -142,7 +142,7 @@ void CoreEndToEndTest::cameraStatusIsPublishedRetainedOnlyOnChange()
     const QString topic = QStringLiteral("Local/KOSA/Status");
     QVERIFY(observer->waitFor(
         [&](const TestSupport::ObservedMessage &m) {
-            return m.topic == topic && m.payload.contains("user@example.com");
+            return m.topic == topic && m.payload.contains("video@camera.hoist");
         },
         8000));
     const int before = observer->messagesOn(topic).size();

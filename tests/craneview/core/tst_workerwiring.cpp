@@ -1,10 +1,13 @@
 // The bridge's camera workers and history decoder: each wire between them and the bridge
-// carries its message, the camera workers run in threads of their own and end with the
-// bridge, and none of it sends anything to a camera.
+// carries its message, and the camera workers run in threads of their own and end with the
+// bridge. The dome camera here hears the scan's probes but does not answer them, so nothing
+// else reaches it.
 #include "busobserver.h"
+#include "coretestsupport.h"
 #include "fakeonvifcamera.h"
 #include "history/queryapi.h"
 #include "networkisolation.h"
+#include "onvif_discover.h"
 #include "qmlapi.h"
 #include "rtsp.h"
 #include "video.h"
@@ -50,15 +53,6 @@ private:
     static inline QStringList lines;
 };
 
-// Runs `read` in the worker's own thread and returns its result.
-template <typename Read> auto inWorkerThread(QObject *worker, Read read)
-{
-    decltype(read()) result{};
-    QMetaObject::invokeMethod(
-        worker, [&] { result = read(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
-
 } // namespace
 
 class WorkerWiringTest : public QObject
@@ -72,7 +66,7 @@ private slots:
     void historyDecoderIsWiredBothWays();
     void autoFollowWorkerTakesTheBridgeSignalsInItsOwnThread();
     void scanWorkerIsAskedAndItsAnswerReachesTheBridge();
-    void workersEndWithTheBridgeAndNoCameraWasContacted();
+    void workersEndWithTheBridgeAndOnlyProbesReachedTheCamera();
 
 private:
     LogCapture *log = nullptr;
@@ -86,9 +80,14 @@ void WorkerWiringTest::initTestCase()
     REQUIRE_ISOLATED_NETWORK();
     log = new LogCapture;
 
-    // A dome camera on loopback that answers discovery and records every request: the bridge
-    // is pointed at it, so anything sent to the camera would show here.
-    camera = new FakeOnvifCamera(FakeOnvifCamera::Settings{});
+    // A dome camera on loopback that records every probe and request but answers no probe:
+    // the bridge is pointed at it, so anything sent to the camera would show here.
+    Onvif::Timing timing;
+    timing.discoveryReceiveTimeoutMs = 300;
+    Onvif::setTiming(timing);
+    FakeOnvifCamera::Settings cameraSettings;
+    cameraSettings.answerProbes = false;
+    camera = new FakeOnvifCamera(cameraSettings);
     QString error;
     QVERIFY2(camera->start(&error), qPrintable(error));
     cameraAddress = QStringLiteral("127.0.0.1:%1").arg(camera->httpPort());
@@ -164,20 +163,22 @@ void WorkerWiringTest::autoFollowWorkerTakesTheBridgeSignalsInItsOwnThread()
 
     // The settings file's calibration reached it at start-up, in its own thread.
     const AutoFallowCalibration atStart =
-        inWorkerThread(worker, [worker] { return worker->calibration(); });
+        CoreTest::inWorkerThread(worker, [worker] { return worker->calibration(); });
     QCOMPARE(atStart.height50, 0.31);
     QCOMPARE(atStart.height300, 0.36);
     QCOMPARE(atStart.X, 0.25);
     QCOMPARE(atStart.height100, 0.1); // absent key: the default
 
     emit api->autoFallowChangedCalibrationSignal(QStringLiteral("H100|0.42"));
-    QTRY_COMPARE(inWorkerThread(worker, [worker] { return worker->calibration().height100; }),
-                 0.42);
+    QTRY_COMPARE(
+        CoreTest::inWorkerThread(worker, [worker] { return worker->calibration().height100; }),
+        0.42);
 
     // A hook 20 m below the jib, the trolley 15 m out, the camera mounted 2 m off the jib.
     emit api->autoFallowSignal(cameraAddress, 2.0, 0.0, 0.0, 20.0, 15.0, 1.0);
-    QTRY_VERIFY(inWorkerThread(worker, [worker] { return worker->lastSentTilt(); }) != 0.0);
-    QCOMPARE(inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
+    QTRY_VERIFY(CoreTest::inWorkerThread(worker, [worker] { return worker->lastSentTilt(); }) !=
+                0.0);
+    QCOMPARE(CoreTest::inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
              QVector3D(2.0f, 15.0f, 0.0f));
     // No camera has been found, so the move goes nowhere.
     QTRY_VERIFY(LogCapture::seen(QStringLiteral("-----auto follow error!!!")));
@@ -193,24 +194,26 @@ void WorkerWiringTest::scanWorkerIsAskedAndItsAnswerReachesTheBridge()
     QVERIFY(worker->thread()->isRunning());
     QVERIFY(worker->thread() != api->autoFollowWorker()->thread());
 
-    // The bridge asked for the dome camera of the settings file as it started, and asks again.
-    const QString asked = QStringLiteral("camera not searched: \"%1\"").arg(cameraAddress);
-    QTRY_VERIFY(LogCapture::seen(asked));
+    // The bridge asked for the dome camera of the settings file as it started: the scan
+    // probed, heard no answer and said so; a second request scans again.
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->probes().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::seen(QStringLiteral("scan all device ng")), 10000);
+    QSignalSpy answers(worker, &Rtsp::rtspSignal);
     QVERIFY(api->getPTZUri(QStringLiteral("127.0.0.2")));
-    QTRY_VERIFY(LogCapture::seen(QStringLiteral("camera not searched: \"127.0.0.2\"")));
+    QVERIFY(answers.wait(10000));
+    QCOMPARE(answers.at(0).at(0).toBool(), false);
 
     // A positive answer marks the camera ready, in the GUI thread.
     emit worker->rtspSignal(true);
     QVERIFY(LogCapture::seen(QStringLiteral("----------init camera is ok--------------")));
 }
 
-void WorkerWiringTest::workersEndWithTheBridgeAndNoCameraWasContacted()
+void WorkerWiringTest::workersEndWithTheBridgeAndOnlyProbesReachedTheCamera()
 {
     // Let anything queued in the workers run before looking at the camera.
-    inWorkerThread(api->autoFollowWorker(), [] { return true; });
-    inWorkerThread(api->scanWorker(), [] { return true; });
+    CoreTest::inWorkerThread(api->autoFollowWorker(), [] { return true; });
+    CoreTest::inWorkerThread(api->scanWorker(), [] { return true; });
     QTest::qWait(200);
-    QVERIFY2(camera->probes().isEmpty(), "the camera saw a discovery probe");
     QVERIFY2(camera->requests().isEmpty(), "the camera saw a SOAP request");
 
     QPointer<QObject> autoFollow = api->autoFollowWorker();

@@ -75,4 +75,12 @@ QtObject {
     function contrlPTZStop(v) { record("contrlPTZStop", [v]) }
     function returnPTZ(v) { record("returnPTZ", [v]) }
     function uiQueryCmd(cmd) { record("uiQueryCmd", [cmd]) }
+    // Camera screens.
+    function setAutoFallowCalibrationData(data) { record("setAutoFallowCalibrationData", [data]); return true }
+    function writeConfig(group, key, value) { record("writeConfig", [group, key, value]); return true }
+    function readConfig() { record("readConfig", []); return true }
+    function videoBackPlayer(start, end) { record("videoBackPlayer", [start, end]) }
+    function writeConfigVideoPostion(values) { record("writeConfigVideoPostion", [values]); return true }
+    function setWidgetSize(w, h) { record("setWidgetSize", [w, h]) }
+    function setWidgeMove(x, y) { record("setWidgeMove", [x, y]) }
 }

@@ -45,6 +45,9 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("qmlWarnings"),
                                                   QmlWarnings::instance());
+        // Where tests keep pictures of the components for a person to look at.
+        engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
+                                                  QStringLiteral(SCREENSHOT_DIR));
         connect(engine, &QQmlEngine::warnings, QmlWarnings::instance(),
                 [](const QList<QQmlError> &errors) {
                     for (const QQmlError &error : errors) {

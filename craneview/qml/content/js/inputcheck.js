@@ -17,3 +17,11 @@ function withMissingMarked(list, missing) {
         result.push(list[i] === "nan" ? missing : list[i])
     return result
 }
+
+// True while a typed text can still become a number ("", "-", "." and "-." included), so a
+// field checked on every keystroke does not complain half-way through "-0.5".
+function mayBecomeNumber(str) {
+    if (str === undefined || str === null)
+        return false
+    return /^-?\d*\.?\d*$/.test(String(str))
+}

@@ -435,6 +435,8 @@ Item {
             }
             VideoBackItem {
                 id: videoBack
+                objectName: "videoBack"
+                api: mainView.api
                 z: 2
                 anchors.left: playbackButton.right
                 anchors.leftMargin: 10

@@ -211,9 +211,13 @@ Rectangle {
 
     AutoFallowCalibrationItem {
         id: calibrationPanel
-        anchors.horizontalCenter: cameraSettingsIcon.horizontalCenter
+        objectName: "calibrationPanel"
+        // As wide as the grid: under the icon, kept on the screen.
+        x: 5
         anchors.top: cameraSettingsIcon.bottom
         z: 2
         visible: false
+        api: grid.api
+        onToast: grid.toast(text, ok, top)
     }
 }
