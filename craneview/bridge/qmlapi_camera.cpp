@@ -1,5 +1,6 @@
 #include "qmlapi.h"
 
+#include "globalpara.h"
 #include "jsontemplate.h"
 
 #include <QDateTime>
@@ -156,16 +157,18 @@ void QmlApi::setHoistVideoStatus(QString type, bool status)
 
 void QmlApi::getPTZUI() {}
 
+// The window size and offset are read once when the host builds the window; storing new
+// values changes nothing on screen.
 void QmlApi::setWidgetSize(int w, int h)
 {
-    Q_UNUSED(w)
-    Q_UNUSED(h)
+    GlobalPara::widgetW = w;
+    GlobalPara::widgetH = h;
 }
 
 void QmlApi::setWidgeMove(int x, int y)
 {
-    Q_UNUSED(x)
-    Q_UNUSED(y)
+    GlobalPara::moveX = x;
+    GlobalPara::moveY = y;
 }
 
 void QmlApi::createQrcode(QString text)

@@ -17,3 +17,11 @@ function withMissingMarked(list, missing) {
         result.push(list[i] === "nan" ? missing : list[i])
     return result
 }
+
+// A live-data vector of `length` entries, all missing.
+function allMissing(length, missing) {
+    var result = []
+    for (var i = 0; i < length; ++i)
+        result.push(missing)
+    return result
+}
