@@ -10,6 +10,11 @@ int tarn_main(int argc, char **argv)
 {
     qInstallMessageHandler(customMessageHandler);
     qputenv("QT_IM_MODULE", QByteArray("qtvirtualkeyboard"));
+    // A scene graph drawn in software needs no OpenGL; without this the X11 platform loads
+    // the GL driver anyway (with Mesa: LLVM, some 50 MB resident and a slower start).
+    if (qgetenv("QT_QUICK_BACKEND") == "software" &&
+        !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", QByteArray("none"));
     QApplication application(argc, argv);
 
     Mywidget host;

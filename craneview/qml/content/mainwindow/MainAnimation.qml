@@ -169,6 +169,8 @@ Rectangle {
         Text {
             id: loadText
             objectName: "loadText"
+            // Placed under the hook; no hook drawn, no place for it.
+            visible: hook.visible
             anchors.horizontalCenter: hook.horizontalCenter
             anchors.top: hook.bottom
             text: Theme.missing + "t"

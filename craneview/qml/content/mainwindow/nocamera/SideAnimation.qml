@@ -104,6 +104,8 @@ Rectangle {
         }
         Text {
             id: loadText
+            // Placed under the hook; no hook drawn, no place for it.
+            visible: hook.visible
             anchors.horizontalCenter: hook.horizontalCenter
             anchors.top: hook.bottom
             text: "W: N/At"
