@@ -141,12 +141,3 @@ function visibleTexts(level) {
             texts.push(level.slots[i].text)
     return texts
 }
-
-// Every alarm of the level still active and not tapped away: shown ones first, then waiting.
-function activeAlarms(level) {
-    var alarms = []
-    for (var i = 0; i < level.slots.length; ++i)
-        if (level.slots[i].visible)
-            alarms.push(level.slots[i].alarm)
-    return alarms.concat(level.overflow)
-}
