@@ -19,6 +19,11 @@ int tarn_main(int argc, char **argv)
     // takes the whole process down with it the first time the page opens.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("1"));
+    // A scene graph drawn in software needs no OpenGL; without this the X11 platform loads
+    // the GL driver anyway (with Mesa: LLVM, some 50 MB resident and a slower start).
+    if (qgetenv("QT_QUICK_BACKEND") == "software" &&
+        !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", QByteArray("none"));
     QApplication application(argc, argv);
 
     Mywidget host;

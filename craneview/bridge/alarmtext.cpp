@@ -78,7 +78,15 @@ void fill(QMap<QString, QString> &typeMap, QMap<QString, QString> &sourceMap,
 bool triggered(const QJsonObject &element)
 {
     const QJsonValue value = element.value(QLatin1String("triggered"));
+    if (value.isDouble())
+        return value.toDouble() != 0.0;
     return value.isBool() && value.toBool();
+}
+
+bool hasKind(const QJsonObject &element)
+{
+    const QJsonValue kindValue = element.value(QLatin1String("kind"));
+    return !kindValue.isUndefined() && !kindValue.isNull();
 }
 
 int level(const QJsonObject &element)
@@ -95,12 +103,8 @@ int level(const QJsonObject &element)
 QString compose(const QJsonObject &element, const QMap<QString, QString> &typeMap,
                 const QMap<QString, QString> &sourceMap, const QMap<QString, QString> &kindMap)
 {
-    const QJsonValue kindValue = element.value(QLatin1String("kind"));
-    if (kindValue.isUndefined() || kindValue.isNull())
-        return QString();
-
     const QString digit = triggered(element) ? QStringLiteral("1") : QStringLiteral("0");
-    const QString kind = kindValue.toString();
+    const QString kind = element.value(QLatin1String("kind")).toString();
     const QJsonValue detailValue = element.value(QLatin1String("detail"));
 
     static const QStringList composedKinds{QStringLiteral("limiter"), QStringLiteral("analyser"),
@@ -112,7 +116,8 @@ QString compose(const QJsonObject &element, const QMap<QString, QString> &typeMa
         return sourceMap.value(source, source) + QLatin1Char('\n') + typeMap.value(detail, detail) +
                QLatin1Char('\n') + kindMap.value(kind) + QLatin1Char('|') + digit;
     }
-    // Thresholds and unknown kinds carry their ready display text in "detail".
+    // Thresholds, unknown kinds and elements without a kind carry their ready display text in
+    // "detail".
     const QString text =
         detailValue.isString() ? detailValue.toString() : QStringLiteral("undefinded");
     return text + QLatin1Char('|') + digit;

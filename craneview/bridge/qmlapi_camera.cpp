@@ -2,6 +2,7 @@
 
 #include "cameracredentials.h"
 #include "cameraurls.h"
+#include "globalpara.h"
 #include "jsontemplate.h"
 #include "picturetext.h"
 #include "ptzcommand.h"
@@ -338,16 +339,18 @@ void QmlApi::setHoistVideoStatus(QString type, bool status)
 
 void QmlApi::getPTZUI() {}
 
+// The window size and offset are read once when the host builds the window; storing new
+// values changes nothing on screen.
 void QmlApi::setWidgetSize(int w, int h)
 {
-    Q_UNUSED(w)
-    Q_UNUSED(h)
+    GlobalPara::widgetW = w;
+    GlobalPara::widgetH = h;
 }
 
 void QmlApi::setWidgeMove(int x, int y)
 {
-    Q_UNUSED(x)
-    Q_UNUSED(y)
+    GlobalPara::moveX = x;
+    GlobalPara::moveY = y;
 }
 
 QString QmlApi::_imageToBase64String(const QImage &image)

@@ -23,6 +23,12 @@ Rectangle {
     property bool videoStatus: false
     property bool videoWingearStatus: false
     property bool startupClosed: false
+    // Entries of the live-data vector (the rated load and the decoder's nineteen texts).
+    readonly property int liveDataLength: 20
+    // The live fields show no values: none arrived yet, or the acquisition unit went silent.
+    property bool liveDataStale: true
+    // Alarms of the record-keeping bands still active, oldest first (AlarmLines.trackActive).
+    property var activeAlarms: []
     property int selfCheckCounter: 3
     property int selfCheckLineTicks: 0
     // 500 ms in service; tests shorten it.
@@ -48,15 +54,17 @@ Rectangle {
         cueWeighet.visible = true
     }
 
-    // One alarm value of the bridge: pop-up, bottom line and device-status record.
+    // One alarm value of the bridge: pop-up, bottom line and device-status record. The bottom
+    // line shows the newest alarm still active, so the end of one alarm does not hide another.
     function alarmLine(band, value) {
-        var line = AlarmLines.route(band, value, nan)
+        var line = AlarmLines.route(band, value)
         if (line === null)
             return
         if (line.level > 0)
             alarmWidgetShow.warningChoose(line.level, line.popupText, line.raised)
         if (line.rank >= 0) {
-            bottomLineText.text = line.bottomLine
+            activeAlarms = AlarmLines.trackActive(activeAlarms, line)
+            bottomLineText.text = AlarmLines.bottomLineOf(activeAlarms, nan)
             deviceItem.setRemindMsg(line.record, line.rank)
         }
     }
@@ -68,7 +76,11 @@ Rectangle {
             else if (swipeView.currentIndex === 2)
                 api.setVideoShow(66)
         }
-        var list = InputCheck.withMissingMarked(currentData, nan)
+        liveDataStale = false
+        showLiveData(InputCheck.withMissingMarked(currentData, nan))
+    }
+
+    function showLiveData(list) {
         majorviewItem.getTowerData(list)
         deviceItem.m_carTypeNumber = list.length > 11 ? list[11] : nan
         var gps = Number(list[12])
@@ -102,6 +114,12 @@ Rectangle {
 
     function sensorStatus(status) {
         deviceItem.setStatus(status)
+        // The last values of an acquisition unit that went silent are no longer the crane's:
+        // every live field shows them as missing until live data arrive again.
+        if (status.length > 0 && !status[0] && !liveDataStale) {
+            liveDataStale = true
+            showLiveData(InputCheck.allMissing(liveDataLength, nan))
+        }
         selfCheckStartTimer.stop()
         for (var i = 0; i < 7 && i < status.length; ++i)
             setSelfCheckLine(i, sensorLabels[i], status[i] ? "成功" : "失败",
@@ -350,6 +368,8 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.topMargin: 10
+        // Pop-ups stop above the bottom alarm line.
+        availableHeight: bottomLine.y - anchors.topMargin
     }
 
     Rectangle {

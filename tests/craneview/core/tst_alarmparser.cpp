@@ -6,6 +6,7 @@
 #include "qmlapi.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextCodec>
 
@@ -122,16 +123,22 @@ void AlarmParserTest::composesAlarmTexts_data()
     QTest::newRow("unknown kind uses the detail text")
         << QByteArray(R"({"kind":"remote","detail":"远程锁车","triggered":true})")
         << QStringLiteral("远程锁车|1");
-    QTest::newRow("triggered as number counts as false")
+    QTest::newRow("triggered as the number 1 is raised")
         << QByteArray(R"({"kind":"threshold","detail":"x","triggered":1})")
+        << QStringLiteral("x|1");
+    QTest::newRow("triggered as the number 0 is ended")
+        << QByteArray(R"({"kind":"threshold","detail":"x","triggered":0})")
+        << QStringLiteral("x|0");
+    QTest::newRow("triggered as a text is ended")
+        << QByteArray(R"({"kind":"threshold","detail":"x","triggered":"true"})")
         << QStringLiteral("x|0");
     QTest::newRow("kind is case-sensitive")
         << QByteArray(R"({"kind":"Limiter","source":"tower","detail":"high","triggered":true})")
         << QStringLiteral("high|1");
-    QTest::newRow("no kind gives an empty text")
-        << QByteArray(R"({"detail":"high","triggered":true})") << QString();
-    QTest::newRow("null kind gives an empty text")
-        << QByteArray(R"({"kind":null,"detail":"high","triggered":true})") << QString();
+    QTest::newRow("no kind shows the detail")
+        << QByteArray(R"({"detail":"high","triggered":true})") << QStringLiteral("high|1");
+    QTest::newRow("null kind without detail")
+        << QByteArray(R"({"kind":null,"triggered":true})") << QStringLiteral("undefinded|1");
 }
 
 void AlarmParserTest::composesAlarmTexts()
@@ -185,45 +192,67 @@ void AlarmParserTest::reportsReachBandsAndVoiceInArrayOrder_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("warning"); // a pattern of the warning logged, if any
 
     QTest::newRow("raise of a level-25 limiter alarm")
         << CoreTest::fixtureText(QStringLiteral("alarm-raise.json"))
         << QStringList{QStringLiteral("voice:起升\n高减速\n限制器告警|1+"),
-                       QStringLiteral("alarm:起升\n高减速\n限制器告警|1")};
+                       QStringLiteral("alarm:起升\n高减速\n限制器告警|1")}
+        << QString();
     QTest::newRow("clear withdraws the same prompt")
         << CoreTest::fixtureText(QStringLiteral("alarm-clear.json"))
         << QStringList{QStringLiteral("voice:起升\n高减速\n限制器告警|0-"),
-                       QStringLiteral("alarm:起升\n高减速\n限制器告警|0")};
+                       QStringLiteral("alarm:起升\n高减速\n限制器告警|0")}
+        << QString();
     QTest::newRow("three elements in order, equal texts included")
         << report({element(R"({"kind":"threshold","detail":"a","level":15,"triggered":true})"),
                    element(R"({"kind":"threshold","detail":"a","level":15,"triggered":true})"),
                    element(R"({"kind":"threshold","detail":"b","level":90,"triggered":true})")})
         << QStringList{"once:a|1",   "remind:a|1", "once:a|1",
-                       "remind:a|1", "voice:b|1+", "fault:b|1"};
+                       "remind:a|1", "voice:b|1+", "fault:b|1"}
+        << QString();
     QTest::newRow("fractional level goes to the record band without voice")
         << report({element(R"({"kind":"threshold","detail":"c","level":25.5,"triggered":true})")})
-        << QStringList{"record:c|1"};
+        << QStringList{"record:c|1"} << QString();
     QTest::newRow("element without level reaches neither voice nor band")
         << report({element(R"({"kind":"threshold","detail":"d","triggered":true})")})
-        << QStringList{};
-    QTest::newRow("element without kind still reaches voice and band")
-        << report({element(R"({"level":30,"triggered":true})")})
-        << QStringList{"voice:+", "alarm:"};
+        << QStringList{} << QString();
+    QTest::newRow("element without kind is spoken and shown as a fault")
+        << report({element(R"({"detail":"锁车","level":30,"triggered":true})")})
+        << QStringList{QStringLiteral("voice:锁车|1+"), QStringLiteral("fault:锁车|1")}
+        << QStringLiteral("alarm element without kind, shown as a fault");
+    QTest::newRow("element without kind or level ends as a fault")
+        << report({element(R"({"kind":null,"detail":"锁车","triggered":false})")})
+        << QStringList{QStringLiteral("voice:锁车|0-"), QStringLiteral("fault:锁车|0")}
+        << QStringLiteral("alarm element without kind, shown as a fault");
+    QTest::newRow("level-25 alarm raised with the number 1 and ended with 0")
+        << report({element(R"({"kind":"threshold","detail":"e","level":25,"triggered":1})"),
+                   element(R"({"kind":"threshold","detail":"e","level":25,"triggered":0})")})
+        << QStringList{"voice:e|1+", "alarm:e|1", "voice:e|0-", "alarm:e|0"} << QString();
+    QTest::newRow("element that is not an object is dropped")
+        << report({QJsonValue(7),
+                   element(R"({"kind":"threshold","detail":"f","level":15,"triggered":true})")})
+        << QStringList{"once:f|1", "remind:f|1"}
+        << QStringLiteral("alarm element is not an object, dropped");
     QTest::newRow("alarm member not an array changes nothing")
         << compact(QJsonObject{{"upload", "alarm"}, {"alarm", QJsonObject{{"level", 30}}}})
-        << QStringList{};
+        << QStringList{} << QString();
     QTest::newRow("Chinese labels arrive intact")
         << report({element(R"({"kind":"threshold","detail":"向内减速告警","level":30,)"
                            R"("triggered":true})")})
         << QStringList{QStringLiteral("voice:向内减速告警|1+"),
-                       QStringLiteral("alarm:向内减速告警|1")};
+                       QStringLiteral("alarm:向内减速告警|1")}
+        << QString();
 }
 
 void AlarmParserTest::reportsReachBandsAndVoiceInArrayOrder()
 {
     QFETCH(QString, message);
     QFETCH(QStringList, events);
+    QFETCH(QString, warning);
 
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
     Capture capture(api);
     CoreTest::call(api, "towerAlarm", message);
     QCOMPARE(capture.events, events);

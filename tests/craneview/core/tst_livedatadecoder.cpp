@@ -113,9 +113,11 @@ void LiveDataDecoderTest::decodesMessagesToSlotTexts_data()
         << QStringList{QStringLiteral(R"({"timestamp":1,"upload":"data")")} << 0 << Expected{};
     QTest::newRow("array at the top level is dropped")
         << QStringList{QStringLiteral("[1,2,3]")} << 0 << Expected{};
+    // The foreign report is stamped within the restart window ahead of the data that
+    // follows, so a gate it had moved would refuse that data as older.
     QTest::newRow("other upload kinds do not move the gate")
         << QStringList{data(t, tower({{"rotation", 10}})),
-                       data(t + 100000, QJsonObject{{"upload", "status"}}),
+                       data(t + 5000, QJsonObject{{"upload", "status"}}),
                        data(t + 1000, tower({{"rotation", 20}}))}
         << 2 << Expected{{3, "20"}};
 

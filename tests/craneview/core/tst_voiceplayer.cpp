@@ -3,6 +3,8 @@
 #include "broadcastalarm.h"
 #include "coretestsupport.h"
 
+#include <QElapsedTimer>
+
 #include <limits>
 
 class VoicePlayerTest : public QObject
@@ -190,10 +192,17 @@ void VoicePlayerTest::emptyKeyPlaysTheGenericWarning()
 
 void VoicePlayerTest::hungPlayerIsKilledAndLaterPromptsStillPlay()
 {
+    // The stand-in hangs for 20 s; a player that waited for it would block this thread (and
+    // every later prompt) that long instead of the 300 ms time-out.
     player->setPlayTimeout(300);
-    qputenv("CRANE_PLAY_SLEEP", "60");
+    qputenv("CRANE_PLAY_SLEEP", "20");
+    QElapsedTimer clock;
+    clock.start();
     player->playVoiceSingle(QStringLiteral("风速告警|1"));
+    const qint64 blocked = clock.elapsed();
     qunsetenv("CRANE_PLAY_SLEEP");
+    QVERIFY2(blocked >= 300, qPrintable(QString::number(blocked)));
+    QVERIFY2(blocked < 10000, qPrintable(QStringLiteral("blocked for %1 ms").arg(blocked)));
     player->playVoiceSingle(QStringLiteral("力矩告警|1"));
     QCOMPARE(stub->calls(), (QStringList{clip("deviceWindSpeedA.wav"), clip("deviceTorqueA.wav")}));
 }

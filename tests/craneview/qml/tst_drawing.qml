@@ -15,6 +15,10 @@ TestCase {
 
     Component { id: animationComponent; MainAnimation { } }
     Component { id: topComponent; TopAnimation { } }
+    Component { id: sideComponent; SideAnimation { } }
+    Component { id: ownCraneComponent; OwnCrane { } }
+    Component { id: viewComponent; MainView { width: 800; height: 1280 } }
+    Component { id: apiComponent; FakeQmlApi { } }
     Component { id: planformComponent; ColideDrewItem { width: 360; height: 360; drawArea: 0.7 } }
 
     function test_ropeLength_data() {
@@ -99,7 +103,9 @@ TestCase {
 
     function test_sideViewFollowsLiveData() {
         var view = createTemporaryObject(animationComponent, test)
-        view.getWorKset(["armlen|50", "fristsection|10", "sectionhigh|5", "sectionnum|8", "type|crop", "heightzero|bottom"])
+        var workset = ["armlen|50", "fristsection|10", "sectionhigh|5", "sectionnum|8", "type|crop", "heightzero|bottom"]
+        view.ownCrane.takeWorkset(workset)
+        view.getWorKset(workset)
         compare(view.animationArmLen, 50)
         compare(view.animationTowerHigh, 50)
         compare(findChild(view, "heightText").text, "50.00m")
@@ -113,7 +119,7 @@ TestCase {
 
     function test_sideViewDrawsNothingForAZeroCraneHeight() {
         var view = createTemporaryObject(animationComponent, test)
-        view.getWorKset(["fristsection|0", "sectionhigh|0", "sectionnum|0"])
+        view.ownCrane.takeWorkset(["fristsection|0", "sectionhigh|0", "sectionnum|0"])
         view.getTowerData(["0", "1", "", "", "0", "10", "10"])
         verify(!findChild(view, "sideRope").visible)
         view.getTowerData(["0", "1", "", "", "0", "N/A", "10"])
@@ -141,6 +147,7 @@ TestCase {
 
     function test_ownCraneAloneRescalesTheOperatingPlanform() {
         var view = createTemporaryObject(animationComponent, test)
+        view.ownCrane.takeCraneList([cranes[0]])
         view.getCollideList([cranes[0]])
         fuzzyCompare(view.planform.drawSacle, 0.35, 1e-9)
         compare(view.planform.neighbours.length, 0)
@@ -187,6 +194,103 @@ TestCase {
         view.getCollideListData(["A12|200"])
         view.getCollideListStatus(["A12|online", "B2|online"])
         var slewings = view.planform.neighbours.map(function (n) { return n.name + ":" + n.slewing })
-        compare(slewings, ["#12:200", "B2:0"])
+        compare(slewings, ["#12:200", "B2:NaN"], "a slewing not known yet is not made up as north")
+    }
+
+    function test_ownDimensionsComeFromTheWorksetElseTheOwnRecord_data() {
+        return [
+            { tag: "nothing known", workset: [], cranes: [], jib: NaN, height: NaN },
+            { tag: "own record only", workset: [], cranes: [cranes[0]], jib: 50, height: NaN },
+            { tag: "work set wins", workset: ["armlen|55.50", "fristsection|10", "sectionhigh|2", "sectionnum|5"],
+              cranes: [cranes[0]], jib: 55.5, height: 20 },
+            { tag: "work set without a usable jib", workset: ["armlen|0"], cranes: [cranes[0]], jib: 50, height: NaN },
+            { tag: "neighbours only", workset: [], cranes: [cranes[1]], jib: NaN, height: NaN },
+            { tag: "work set jib not a number", workset: ["armlen|abc"], cranes: [], jib: NaN, height: NaN }
+        ]
+    }
+
+    function test_ownDimensionsComeFromTheWorksetElseTheOwnRecord(data) {
+        var own = createTemporaryObject(ownCraneComponent, test)
+        own.takeCraneList(data.cranes)
+        own.takeWorkset(data.workset)
+        if (isNaN(data.jib))
+            verify(isNaN(own.jibLength), String(own.jibLength))
+        else
+            compare(own.jibLength, data.jib)
+        if (isNaN(data.height))
+            verify(isNaN(own.height), String(own.height))
+        else
+            compare(own.height, data.height)
+    }
+
+    // A 70 m own jib and a neighbour 105 m away with a 40 m jib: the working circles overlap
+    // by 5 m, and stay drawn overlapping whatever arrives after the vicinity report.
+    function test_planformScaleFollowsOnlyTheOwnJib() {
+        var api = createTemporaryObject(apiComponent, test)
+        var view = createTemporaryObject(viewComponent, test, { api: api })
+        var planform = view.mainAnimation.planform
+        tryVerify(function () { return planform.getCanveasStatus() }, 2000)
+        view.getCollideList(["self|towerNumber@A1|label@#1|towerX@0|towerY@0|towerArmLen@70|towerHeight@40",
+                             "other|towerNumber@A12|label@#12|towerX@105|towerY@0|towerArmLen@40|towerHeight@45"])
+        view.getCollideListStatus(["A12|online"])
+        view.getCollideCurrentData(["A12|270"])
+
+        function overlapInPixels() {
+            var n = planform.neighbours[0]
+            var circle = planform.neighbourCircleOf(planform.current_self_x, planform.current_self_y,
+                                                    n.x, n.y, n.arm)
+            return planform.ownCircleRadius() + circle.r - (circle.x - planform.width / 2)
+        }
+        var pixelsPerMetre = planform.ownCircleRadius() / 70
+        fuzzyCompare(overlapInPixels(), 5 * pixelsPerMetre, 1e-6)
+
+        var data = []
+        for (var i = 0; i < 20; ++i)
+            data.push("10")
+        view.getTowerData(data)
+        compare(planform.arm_len_c, 70)
+        fuzzyCompare(overlapInPixels(), 5 * pixelsPerMetre, 1e-6)
+        view.getCollideListStatus(["A12|conflicted"])
+        view.getTowerData(data)
+        fuzzyCompare(overlapInPixels(), 5 * pixelsPerMetre, 1e-6)
+        compare(view.mainAnimation.animationArmLen, 70, "every drawing uses the same own jib")
+        compare(view.sideAnimation.animationArmLen, 70)
+        compare(view.runStatusLow.topAnimation.planform.arm_len_c, 70)
+
+        view.getWorkset(["armlen|60", "fristsection|10", "sectionhigh|5", "sectionnum|6"])
+        compare(planform.arm_len_c, 60, "the work set, once given, is the one source")
+        view.getCollideList(["self|towerNumber@A1|label@#1|towerX@0|towerY@0|towerArmLen@70|towerHeight@40",
+                             "other|towerNumber@A12|label@#12|towerX@105|towerY@0|towerArmLen@40|towerHeight@45"])
+        view.getTowerData(data)
+        compare(planform.arm_len_c, 60)
+        compare(view.runStatusLow.topAnimation.planform.arm_len_c, 60)
+    }
+
+    // Before any work set the side views draw no jib, height, trolley or rope of a crane
+    // nobody configured; the planform draws its own jib but no trolley and no neighbour.
+    function test_noMadeUpCraneBeforeAWorkset() {
+        var api = createTemporaryObject(apiComponent, test)
+        var view = createTemporaryObject(viewComponent, test, { api: api })
+        var data = []
+        for (var i = 0; i < 20; ++i)
+            data.push("10")
+        view.getTowerData(data)
+        var side = view.mainAnimation
+        compare(findChild(side, "jibText").text, "N/Am")
+        compare(findChild(side, "heightText").text, "N/Am")
+        verify(!findChild(side, "sideRope").visible)
+        verify(!findChild(side, "sideTrolley").visible)
+        verify(!findChild(side.planform, "planformTrolley").visible)
+        verify(findChild(side.planform, "planformJib").visible)
+        verify(isNaN(view.sideAnimation.animationArmLen))
+        verify(isNaN(view.sideAnimation.animationTowerHigh))
+
+        view.getWorkset(["armlen|50", "fristsection|10", "sectionhigh|5", "sectionnum|8"])
+        view.getTowerData(data)
+        compare(findChild(side, "jibText").text, "50m")
+        compare(findChild(side, "heightText").text, "50.00m")
+        verify(findChild(side, "sideRope").visible)
+        verify(findChild(side, "sideTrolley").visible)
+        verify(findChild(side.planform, "planformTrolley").visible)
     }
 }

@@ -66,18 +66,97 @@ TestCase {
         compare(Slots.visibleTexts(level), ["c", "b"])
     }
 
+    function test_aTapNeverEmptiesTheQueue() {
+        var level = Slots.createLevel()
+        for (var i = 1; i <= 12; ++i)
+            Slots.raise(level, "a" + i)
+        Slots.dismiss(level, 0)
+        compare(Slots.visibleTexts(level).length, 10, "the first waiting alarm takes the tapped slot")
+        compare(level.slots[0].alarm, "a11")
+        compare(level.overflow, ["a12"], "the other waiting alarm still waits")
+        Slots.dismiss(level, 0)
+        compare(level.slots[0].alarm, "a12")
+        compare(level.overflow, [])
+        Slots.withdraw(level, "a1")
+        compare(Slots.visibleTexts(level).length, 10, "a tapped alarm ends without touching others")
+    }
+
+    function visibleSlotsOf(dialog) {
+        var count = 0
+        for (var type = 1; type <= 3; ++type)
+            count += dialog.visibleTexts(type).length
+        return count
+    }
+
+    // The shell's pop-ups may reach down to its bottom alarm line: eight pop-ups of 135 px
+    // with 20 px between them below a 10 px margin.
+    function test_onlyThePopupsThatFitAreShownTheRestWait() {
+        var dialog = createTemporaryObject(dialogComponent, this, { availableHeight: 1230 })
+        compare(dialog.fittingSlots, 8)
+        for (var i = 1; i <= 9; ++i)
+            dialog.warningChoose(1, "fault " + i, true)
+        dialog.warningChoose(2, "alarm", true)
+        compare(visibleSlotsOf(dialog), 8)
+        tryVerify(function () { return dialog.height > 0 && dialog.height + dialog.topMargin <= dialog.availableHeight },
+                  2000, "the lowest pop-up ends above the line: " + dialog.height)
+        compare(dialog.visibleTexts(1)[0], "fault 9(等多个告警)")
+        compare(dialog.waitingAlarms(1), ["fault 9"])
+        compare(dialog.waitingAlarms(2), ["alarm"])
+
+        dialog.warningChoose(1, "fault 1", false)
+        compare(dialog.visibleTexts(1).length, 8)
+        verify(dialog.visibleTexts(1).indexOf("fault 9") >= 0, "the waiting fault took the freed slot")
+        compare(dialog.waitingAlarms(2), ["alarm"])
+        dialog.warningChoose(1, "fault 2", false)
+        compare(dialog.visibleTexts(2), ["alarm"], "room for the alarm once a fault ends")
+        compare(visibleSlotsOf(dialog), 8)
+    }
+
+    function test_moreSevereAlarmTakesRoomFromLessSevereOnes() {
+        var dialog = createTemporaryObject(dialogComponent, this, { availableHeight: 1230 })
+        for (var i = 1; i <= 8; ++i)
+            dialog.warningChoose(3, "reminder " + i, true)
+        dialog.warningChoose(1, "fault", true)
+        compare(dialog.visibleTexts(1), ["fault"])
+        compare(dialog.visibleTexts(3).length, 7)
+        compare(dialog.waitingAlarms(3), ["reminder 8"])
+        compare(dialog.visibleTexts(3)[0], "reminder 8(等多个告警)")
+        dialog.warningChoose(1, "fault", false)
+        compare(dialog.visibleTexts(3).length, 8)
+        compare(dialog.waitingAlarms(3), [])
+        compare(dialog.visibleTexts(3)[0], "reminder 1")
+    }
+
+    function test_tapOnThePopupLetsTheNextWaitingAlarmIn() {
+        var dialog = createTemporaryObject(dialogComponent, this, { availableHeight: 1230 })
+        for (var i = 1; i <= 10; ++i)
+            dialog.warningChoose(2, "alarm " + i, true)
+        compare(dialog.waitingAlarms(2), ["alarm 9", "alarm 10"])
+        dialog.dismissSlot(10)
+        compare(dialog.waitingAlarms(2), ["alarm 10"])
+        compare(dialog.board.levels[1].slots[0].alarm, "alarm 9")
+        compare(dialog.visibleTexts(2)[0], "alarm 10(等多个告警)")
+        dialog.dismissSlot(10)
+        compare(dialog.waitingAlarms(2), [])
+        compare(dialog.visibleTexts(2).length, 8)
+        compare(dialog.visibleTexts(2)[0], "alarm 10")
+    }
+
     function test_levelsFillOnlyTheirOwnSlots() {
         var dialog = createTemporaryObject(dialogComponent, this)
         for (var i = 0; i < 10; ++i)
             dialog.warningChoose(3, "reminder " + i, true)
         compare(dialog.visibleTexts(1).length, 0)
         compare(dialog.visibleTexts(2).length, 0)
-        compare(dialog.visibleTexts(3).length, 10)
+        compare(dialog.visibleTexts(3).length, dialog.fittingSlots)
         dialog.warningChoose(1, "fault", true)
         dialog.warningChoose(4, "ignored", true)
         compare(dialog.visibleTexts(1), ["fault"])
         dialog.warningChoose(3, "reminder 3", false)
-        compare(dialog.visibleTexts(3).length, 9)
+        dialog.warningChoose(3, "reminder 4", false)
+        dialog.warningChoose(3, "reminder 5", false)
+        compare(dialog.visibleTexts(3).length, 7)
+        compare(dialog.waitingAlarms(3), [])
         compare(dialog.visibleTexts(1), ["fault"])
     }
 

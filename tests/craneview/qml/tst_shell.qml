@@ -84,8 +84,36 @@ TestCase {
         api.towerAlarmChanged("A12|1")
         api.towerAlarmChanged("A1|0")
         compare(shell.alarmWidgetShow.visibleTexts(2), ["A12"])
+        compare(shell.bottomLineText.text, "A12------触发")
         api.towerOtherRemindChanged("saved|1")
         compare(shell.alarmWidgetShow.visibleTexts(3), ["saved"])
+        compare(shell.bottomLineText.text, "A12------触发")
+        api.towerAlarmChanged("A12|0")
+        compare(shell.bottomLineText.text, "N/A")
+    }
+
+    function test_liveFieldsShowMissingWhileTheAcquisitionUnitIsSilent() {
+        loadShell(500)
+        var data = []
+        for (var i = 0; i < 20; ++i)
+            data.push(String(i))
+        var fields = ["loadField", "heightField", "travelField", "slewingField", "momentField"]
+        function shown() {
+            return fields.map(function (name) { return findChild(shell.majorviewItem, name).mdata })
+        }
+        var trolley = findChild(shell.majorviewItem.mainAnimation, "sideTrolley")
+        api.configWorksetChanged(["armlen|50", "fristsection|10", "sectionhigh|5", "sectionnum|8"])
+        api.towerDataChanged(data)
+        compare(shown(), ["1", "5", "6", "4", "3"])
+        verify(trolley.visible)
+        api.towerSensorStatusChanged([true, true, true, true, true, true, true])
+        compare(shown(), ["1", "5", "6", "4", "3"])
+        api.towerSensorStatusChanged([false, false, false, false, false, false, false])
+        compare(shown(), ["N/A", "N/A", "N/A", "N/A", "N/A"])
+        compare(findChild(shell.majorviewItem.runStatus, "ratedLoad").mdata, "N/A")
+        verify(!trolley.visible)
+        api.towerDataChanged(data)
+        compare(shown(), ["1", "5", "6", "4", "3"], "live data again: values again")
     }
 
     function test_liveDataMarksMissingValues() {

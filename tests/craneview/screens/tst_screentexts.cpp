@@ -29,6 +29,7 @@ private slots:
     void liveDataReachesTheOperatingScreen();
     void alarmsReachPopupsBottomLineAndRecords();
     void sensorStatusReachesTheDeviceStatusPage();
+    void liveValuesGoMissingWhileTheAcquisitionUnitIsSilent();
     void cleanupTestCase();
 
 private:
@@ -81,9 +82,16 @@ void ScreenTextTest::windowIsFullScreenPortraitAndKeepsItsSize()
     QmlApi *api = root->findChild<QmlApi *>();
     QVERIFY(api);
     api->setWidgetSize(400, 640);
+    api->setWidgeMove(12, 34);
+    QCOMPARE(GlobalPara::widgetW, 400);
+    QCOMPARE(GlobalPara::widgetH, 640);
+    QCOMPARE(GlobalPara::moveX, 12);
+    QCOMPARE(GlobalPara::moveY, 34);
     QTest::qWait(1200);
     QCOMPARE(window->size(), QSize(800, 1280));
     QCOMPARE(window->pos(), QPoint(0, 0));
+    api->setWidgetSize(800, 1280);
+    api->setWidgeMove(0, 0);
 }
 
 void ScreenTextTest::imageChannelServesTheLastPictureForAnyId()
@@ -139,7 +147,8 @@ void ScreenTextTest::alarmsReachPopupsBottomLineAndRecords()
                                       fixture(QStringLiteral("alarm-level1.json"), false)));
     QTRY_COMPARE_WITH_TIMEOUT(popupTexts(1), QStringList(), 5000);
     QCOMPARE(popupTexts(2), QStringList{QStringLiteral("力矩告警")});
-    QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("N/A"));
+    // The alarm and the reminder are still active: the line shows the newer of them.
+    QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("风速预警------触发"));
 
     QQuickItem *records = item(QStringLiteral("alarmList"));
     QVERIFY(records);
@@ -151,6 +160,12 @@ void ScreenTextTest::alarmsReachPopupsBottomLineAndRecords()
                  .endsWith(QStringLiteral("  起升高减速限制器告警.！！------停止")),
              qPrintable(row.value(QStringLiteral("mtext")).toString()));
     QCOMPARE(row.value(QStringLiteral("mcolor")).toString(), QStringLiteral("#FF0000"));
+
+    for (const QString &name :
+         {QStringLiteral("alarm-level2.json"), QStringLiteral("alarm-level3.json")})
+        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"), fixture(name, false)));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("bottomLineText")), QStringLiteral("N/A"),
+                              5000);
 }
 
 void ScreenTextTest::sensorStatusReachesTheDeviceStatusPage()
@@ -166,6 +181,35 @@ void ScreenTextTest::sensorStatusReachesTheDeviceStatusPage()
              QStringLiteral("已断开"));
     QCOMPARE(textOf(QStringLiteral("windRow"), QStringLiteral("statusText")),
              QStringLiteral("已连接"));
+}
+
+void ScreenTextTest::liveValuesGoMissingWhileTheAcquisitionUnitIsSilent()
+{
+    const auto load = [this] {
+        return textOf(QStringLiteral("loadField"), QStringLiteral("valueText"));
+    };
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                      fixture(QStringLiteral("live-data.json"))));
+    QTRY_COMPARE_WITH_TIMEOUT(load(), QStringLiteral("12.3"), 5000);
+
+    QmlApi *api = root->findChild<QmlApi *>();
+    QVERIFY(api);
+    api->setSensorClearInterval(300);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        textOf(QStringLiteral("acquisitionRow"), QStringLiteral("statusText")),
+        QStringLiteral("已断开"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(load(), QStringLiteral("N/A"), 5000);
+    QCOMPARE(textOf(QStringLiteral("slewingField"), QStringLiteral("valueText")),
+             QStringLiteral("N/A"));
+    QCOMPARE(textOf(QStringLiteral("travelField"), QStringLiteral("valueText")),
+             QStringLiteral("N/A"));
+    QCOMPARE(textOf(QStringLiteral("heightField"), QStringLiteral("valueText")),
+             QStringLiteral("N/A"));
+    api->setSensorClearInterval(11000);
+
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                      fixture(QStringLiteral("live-data.json"))));
+    QTRY_COMPARE_WITH_TIMEOUT(load(), QStringLiteral("12.3"), 5000);
 }
 
 void ScreenTextTest::cleanupTestCase()

@@ -30,20 +30,34 @@ function splitAlarmValue(value) {
 }
 
 // What one alarm value does on screen, or null when the value is not an alarm text:
-// { level, popupText, raised, rank, record, bottomLine } (record and bottomLine are empty
-// for bands that keep no record).
-function route(band, value, missing) {
+// { level, popupText, raised, rank, record, key } (record is empty for bands that keep no
+// record; key names the alarm within its band, for matching its end to its beginning).
+function route(band, value) {
     var parts = splitAlarmValue(value)
-    var spec = bands[band]
-    if (parts === null || spec === undefined)
+    var rule = bands[band]
+    if (parts === null || rule === undefined)
         return null
     var raised = parts.flag !== 0
-    var shown = parts.text + spec.mark
-    var result = { level: spec.level, popupText: shown, raised: raised, rank: spec.rank,
-                   record: "", bottomLine: "" }
-    if (spec.rank >= 0) {
+    var shown = parts.text + rule.mark
+    var result = { level: rule.level, popupText: shown, raised: raised, rank: rule.rank,
+                   record: "", key: band + "|" + parts.text }
+    if (rule.rank >= 0)
         result.record = (shown + "------" + (raised ? started : stopped)).replace(/[\r\n]/g, "")
-        result.bottomLine = raised ? result.record : missing
-    }
     return result
+}
+
+// The alarms still active, oldest first, after one routed line: a raise adds the alarm (or
+// makes it the newest again), an end removes it. Bands without a record are not tracked.
+function trackActive(active, line) {
+    if (line === null || line.rank < 0)
+        return active
+    var next = active.filter(function (entry) { return entry.key !== line.key })
+    if (line.raised)
+        next.push({ key: line.key, record: line.record })
+    return next
+}
+
+// The bottom line: the newest alarm still active, or `missing` when none is.
+function bottomLineOf(active, missing) {
+    return active.length > 0 ? active[active.length - 1].record : missing
 }

@@ -7,6 +7,14 @@ function usable(length) {
     return typeof length === "number" && isFinite(length) && length > 0
 }
 
+// The first usable length of a list in order of preference, or NaN.
+function firstUsable(lengths) {
+    for (var i = 0; i < lengths.length; ++i)
+        if (usable(lengths[i]))
+            return lengths[i]
+    return NaN
+}
+
 // "key|value" texts of the work set as a key -> value-text map.
 function worksetMap(list) {
     var map = {}
@@ -156,8 +164,9 @@ function neighboursToDraw(merged, currentData) {
 }
 
 // Current-data texts for every merged neighbour: its last known slewing from `lastData`
-// (an earlier current-data list), else 0. A neighbour that stands still sends no new
-// attitude, so a redraw of the list must not turn its jib back to 0.
+// (an earlier current-data list), else missing. A neighbour that stands still sends no new
+// attitude, so a redraw of the list must not turn its jib back to 0; and a jib whose slewing
+// is not known yet is not drawn at all (only its circle), never made to point north.
 function restingData(merged, lastData) {
     var known = idValueMap(lastData || [])
     var list = []
@@ -165,7 +174,7 @@ function restingData(merged, lastData) {
         var crane = parseCrane(merged[i])
         if (crane.role === "other")
             list.push(crane.towerNumber + "|" + (known.hasOwnProperty(crane.towerNumber)
-                                                  ? known[crane.towerNumber] : "0"))
+                                                  ? known[crane.towerNumber] : "N/A"))
     }
     return list
 }

@@ -25,3 +25,11 @@ function mayBecomeNumber(str) {
         return false
     return /^-?\d*\.?\d*$/.test(String(str))
 }
+
+// A live-data vector of `length` entries, all missing.
+function allMissing(length, missing) {
+    var result = []
+    for (var i = 0; i < length; ++i)
+        result.push(missing)
+    return result
+}

@@ -1,17 +1,40 @@
 .pragma library
-// The ten pop-up slots of one alarm level. A slot shows one active alarm; when all ten are
-// taken, slot 0 also announces the newest extra alarm with "(等多个告警)" and the extra
-// alarms wait in `overflow` until a slot frees. Withdrawing an alarm closes only the slots
-// that show exactly that alarm, so ending one alarm never hides another.
+// The alarm pop-ups: ten slots per level, level 1 (faults and violations) above level 2
+// (alarms) above level 3 (reminders). The screen holds only so many pop-ups (`capacity`),
+// given to the levels in that order; a slot shows one active alarm, and every active alarm
+// that finds no slot waits in its level's queue until a slot frees. While alarms of a level
+// wait, its first slot announces the newest of them with "(等多个告警)". An alarm leaves the
+// slots and the queue only when it ends: a tap hides its pop-up (the operator has seen it)
+// and lets the next waiting alarm take the slot, but never empties the queue.
 
 var slotCount = 10
+var levelCount = 3
 var moreSuffix = "(等多个告警)"
 
+// One level on its own, as if the screen had room for all its slots.
 function createLevel() {
     var slots = []
     for (var i = 0; i < slotCount; ++i)
         slots.push({ visible: false, alarm: "", text: "" })
-    return { slots: slots, overflow: [] }
+    return { slots: slots, overflow: [], allowed: slotCount }
+}
+
+// The three levels sharing a screen that holds `capacity` pop-ups.
+function createBoard(capacity) {
+    var levels = []
+    for (var i = 0; i < levelCount; ++i)
+        levels.push(createLevel())
+    var board = { capacity: capacity, levels: levels }
+    rebalance(board)
+    return board
+}
+
+function occupied(level) {
+    var count = 0
+    for (var i = 0; i < level.slots.length; ++i)
+        if (level.slots[i].visible)
+            ++count
+    return count
 }
 
 function refreshAnnouncement(level) {
@@ -23,45 +46,92 @@ function refreshAnnouncement(level) {
             : first.alarm
 }
 
+function show(slot, msg) {
+    slot.visible = true
+    slot.alarm = msg
+    slot.text = msg
+}
+
+function hide(slot) {
+    slot.visible = false
+    slot.alarm = ""
+}
+
+// Keeps at most `level.allowed` slots shown: the latest shown alarms go back to the front of
+// the queue when room shrinks, and waiting alarms take the first free slots when it grows.
+function fit(level) {
+    for (var i = level.slots.length - 1; i >= 0 && occupied(level) > level.allowed; --i) {
+        if (level.slots[i].visible) {
+            level.overflow.unshift(level.slots[i].alarm)
+            hide(level.slots[i])
+        }
+    }
+    for (i = 0; i < level.slots.length && level.overflow.length > 0; ++i) {
+        if (occupied(level) >= level.allowed)
+            break
+        if (!level.slots[i].visible)
+            show(level.slots[i], level.overflow.shift())
+    }
+    refreshAnnouncement(level)
+}
+
+// Shares the screen's room among the levels, level 1 first.
+function rebalance(board) {
+    var remaining = board.capacity
+    for (var i = 0; i < board.levels.length; ++i) {
+        var level = board.levels[i]
+        level.allowed = Math.max(0, Math.min(slotCount, remaining))
+        fit(level)
+        remaining -= occupied(level)
+    }
+}
+
 function raise(level, msg) {
-    for (var i = 0; i < level.slots.length; ++i) {
-        var slot = level.slots[i]
-        if (!slot.visible) {
-            slot.visible = true
-            slot.alarm = msg
-            slot.text = msg
-            return i
+    if (occupied(level) < level.allowed) {
+        for (var i = 0; i < level.slots.length; ++i) {
+            if (!level.slots[i].visible) {
+                show(level.slots[i], msg)
+                refreshAnnouncement(level)
+                return i
+            }
         }
     }
     level.overflow.push(msg)
     refreshAnnouncement(level)
-    return 0
+    return -1
 }
 
+// Ends every pop-up and every waiting copy of exactly this alarm; a waiting alarm takes the
+// freed slot.
 function withdraw(level, msg) {
     level.overflow = level.overflow.filter(function (waiting) { return waiting !== msg })
     for (var i = 0; i < level.slots.length; ++i) {
-        var slot = level.slots[i]
-        if (!slot.visible || slot.alarm !== msg)
-            continue
-        if (level.overflow.length > 0) {
-            slot.alarm = level.overflow.shift()
-            slot.text = slot.alarm
-        } else {
-            slot.visible = false
-            slot.alarm = ""
-        }
+        if (level.slots[i].visible && level.slots[i].alarm === msg)
+            hide(level.slots[i])
     }
-    refreshAnnouncement(level)
+    fit(level)
 }
 
-// The operator tapped a pop-up away: its slot is free for the next raise.
+// The operator tapped a pop-up away: its slot is free for the next waiting alarm or raise.
 function dismiss(level, index) {
-    var slot = level.slots[index]
-    slot.visible = false
-    slot.alarm = ""
-    if (index === 0)
-        level.overflow = []
+    hide(level.slots[index])
+    fit(level)
+}
+
+// The board forms: the level is 1, 2 or 3; after each change the room is shared again.
+function raiseOn(board, type, msg) {
+    raise(board.levels[type - 1], msg)
+    rebalance(board)
+}
+
+function withdrawOn(board, type, msg) {
+    withdraw(board.levels[type - 1], msg)
+    rebalance(board)
+}
+
+function dismissOn(board, type, index) {
+    dismiss(board.levels[type - 1], index)
+    rebalance(board)
 }
 
 function visibleTexts(level) {

@@ -8,8 +8,10 @@ import "../systemSet"
 Rectangle {
     id: animation
 
-    property real animationArmLen: 60
-    property real animationTowerHigh: 50
+    // The own crane's dimensions (OwnCrane); the operating screen shares its one instance.
+    property QtObject ownCrane: OwnCrane { }
+    readonly property real animationArmLen: ownCrane ? ownCrane.jibLength : NaN
+    readonly property real animationTowerHigh: ownCrane ? ownCrane.height : NaN
     property bool towerType: true
     property string heightZeroStr: "top"
     property bool luffing: false
@@ -41,13 +43,9 @@ Rectangle {
         planform.getCurrentSelfData(numberAt(data, 4), numberAt(data, 6), animationArmLen)
     }
 
+    // The jib length and height come from the own crane (the owner hands it the same list).
     function getWorKset(data) {
         var map = Drawing.worksetMap(data)
-        if (map.hasOwnProperty("armlen"))
-            animationArmLen = parseFloat(map["armlen"])
-        if (map.hasOwnProperty("fristsection") || map.hasOwnProperty("sectionhigh")
-                || map.hasOwnProperty("sectionnum"))
-            animationTowerHigh = Drawing.craneHeight(map)
         if (map.hasOwnProperty("type")) {
             luffing = map["type"] === "swingboom"
             if (map["type"] === "cusp")
@@ -68,7 +66,6 @@ Rectangle {
         if (self !== null) {
             planform.current_self_x = self.towerX
             planform.current_self_y = self.towerY
-            planform.arm_len_c = self.towerArmLen
         }
         if (planform.collideProperyArry.length > 0)
             planform.getCollideListData(Drawing.restingData(merged, planform.lastCurrentData))
@@ -95,6 +92,9 @@ Rectangle {
         planform.lastCurrentData = data
         planform.getCollideListData(data)
     }
+
+    // The planform's metres-to-pixels scale follows the own jib only.
+    onAnimationArmLenChanged: planform.arm_len_c = animationArmLen
 
     width: 780
     height: 440
@@ -169,6 +169,8 @@ Rectangle {
         Text {
             id: loadText
             objectName: "loadText"
+            // Placed under the hook; no hook drawn, no place for it.
+            visible: hook.visible
             anchors.horizontalCenter: hook.horizontalCenter
             anchors.top: hook.bottom
             text: Theme.missing + "t"
@@ -194,7 +196,7 @@ Rectangle {
         Text {
             x: 150
             y: 20
-            text: animation.animationArmLen + "m"
+            text: (isNaN(animation.animationArmLen) ? Theme.missing : animation.animationArmLen) + "m"
             font.family: Theme.fontYaHei
             font.pixelSize: 16
             color: "#FFFFFF"
@@ -241,6 +243,7 @@ Rectangle {
         width: 360
         height: 360
         drawArea: 0.7
+        arm_len_c: animation.animationArmLen
         onLimitReached: animation.toast(text)
     }
 

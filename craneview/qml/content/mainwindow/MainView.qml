@@ -20,6 +20,8 @@ Item {
     property alias mainAnimation: mainAnimation
     property alias sideAnimation: sideAnimation
     property alias runStatusLow: runStatusLow
+    // The own crane's jib length and height, shared by every drawing of this screen.
+    property alias ownCrane: ownCrane
     property alias settings: settings
     property alias hookView: hookView
     property alias winchView: winchView
@@ -69,6 +71,7 @@ Item {
     }
 
     function getWorkset(data) {
+        ownCrane.takeWorkset(data)
         settings.getWorkset(data)
         mainAnimation.getWorKset(data)
         runStatus.getWorkSet(data)
@@ -121,6 +124,7 @@ Item {
     }
 
     function getCollideList(data) {
+        ownCrane.takeCraneList(data)
         settings.getCollideList(data)
         mainAnimation.getCollideList(data)
         runStatusLow.getCollideList(data)
@@ -259,6 +263,10 @@ Item {
     function switchInset() {
         var inset = winchView.width === insetGeometry.width ? winchView : hookView
         inset.visible = !inset.visible
+    }
+
+    OwnCrane {
+        id: ownCrane
     }
 
     Timer {
@@ -489,6 +497,7 @@ Item {
         MainAnimation {
             id: mainAnimation
             objectName: "mainAnimation"
+            ownCrane: ownCrane
             x: 10
             anchors.top: runStatus.bottom
             onToast: mainView.toast(text, false, 500)
@@ -507,6 +516,7 @@ Item {
         SideAnimation {
             id: sideAnimation
             x: 10
+            ownCrane: ownCrane
         }
         Item {
             id: hiddenRow
@@ -519,6 +529,7 @@ Item {
         RunStatusLow {
             id: runStatusLow
             x: 10
+            ownCrane: ownCrane
             anchors.top: hiddenRow.bottom
             anchors.topMargin: 5
             api: mainView.api

@@ -101,13 +101,24 @@ Item {
         ctx.beginPath()
         ctx.strokeStyle = "#DB9E17"
         ctx.lineWidth = 1 / layer.scale
-        ctx.arc(layer.width / 2, layer.height / 2, jib.width * (1 - 35 / 213), 0, 2 * Math.PI)
+        ctx.arc(layer.width / 2, layer.height / 2, ownCircleRadius(), 0, 2 * Math.PI)
         ctx.stroke()
     }
 
+    // Where a neighbour's working circle lies on the layer, in pixels, or null while the own
+    // jib length (the scale) is not known.
+    function neighbourCircleOf(main_x, main_y, x, y, r) {
+        return Drawing.neighbourCircle(layer.width, layer.height, arm_len_ui, arm_len_c,
+                                       main_x, main_y, x, y, r)
+    }
+
+    // Radius of the own working circle in pixels.
+    function ownCircleRadius() {
+        return jib.width * (1 - 35 / 213)
+    }
+
     function setAxis_xy(status, label, ctx, main_x, main_y, x, y, r, theta) {
-        var circle = Drawing.neighbourCircle(layer.width, layer.height, arm_len_ui, arm_len_c,
-                                             main_x, main_y, x, y, r)
+        var circle = neighbourCircleOf(main_x, main_y, x, y, r)
         if (circle === null)
             return
         if (status !== "offline" && status !== "online" && status !== "conflicted")
@@ -132,6 +143,9 @@ Item {
             ctx.stroke()
         }
     }
+
+    // A new scale moves every neighbour.
+    onArm_len_cChanged: canvas.requestPaint()
 
     width: 760
     height: 680

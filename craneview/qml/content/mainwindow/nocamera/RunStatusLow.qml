@@ -11,6 +11,7 @@ Rectangle {
     property bool windSetMode: true
     property bool buzzerStaus: true
     property alias topAnimation: topAnimation
+    property alias ownCrane: topAnimation.ownCrane
 
     signal toast(string text)
 

@@ -1,13 +1,16 @@
 import QtQuick 2.10
 import "../../js/theme.js" as Theme
 import "../../js/drawing.js" as Drawing
+import ".."
 
 // Large side view of the crane for cranes without cameras.
 Rectangle {
     id: animation
 
-    property real animationArmLen: 60
-    property real animationTowerHigh: 50
+    // The own crane's dimensions (OwnCrane); the operating screen shares its one instance.
+    property QtObject ownCrane: OwnCrane { }
+    readonly property real animationArmLen: ownCrane ? ownCrane.jibLength : NaN
+    readonly property real animationTowerHigh: ownCrane ? ownCrane.height : NaN
     property bool towerType: true
     property string heightZeroStr: "top"
 
@@ -31,13 +34,9 @@ Rectangle {
         heightText.text = "H: " + data[5] + "m"
     }
 
+    // The jib length and height come from the own crane (the owner hands it the same list).
     function getWorkSet(data) {
         var map = Drawing.worksetMap(data)
-        if (map.hasOwnProperty("armlen"))
-            animationArmLen = parseFloat(map["armlen"])
-        if (map.hasOwnProperty("fristsection") || map.hasOwnProperty("sectionhigh")
-                || map.hasOwnProperty("sectionnum"))
-            animationTowerHigh = Drawing.craneHeight(map)
         if (map.hasOwnProperty("type"))
             towerType = map["type"] !== "cusp"
         if (map.hasOwnProperty("heightzero"))
@@ -105,6 +104,8 @@ Rectangle {
         }
         Text {
             id: loadText
+            // Placed under the hook; no hook drawn, no place for it.
+            visible: hook.visible
             anchors.horizontalCenter: hook.horizontalCenter
             anchors.top: hook.bottom
             text: "W: N/At"

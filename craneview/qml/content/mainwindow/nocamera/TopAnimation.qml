@@ -8,7 +8,9 @@ import ".."
 Rectangle {
     id: animation
 
-    property real animationArmLen: 0
+    // The own crane's dimensions (OwnCrane); the operating screen shares its one instance.
+    property QtObject ownCrane: OwnCrane { }
+    readonly property real animationArmLen: ownCrane ? ownCrane.jibLength : NaN
     property alias planform: planform
 
     signal toast(string text)
@@ -18,12 +20,8 @@ Rectangle {
             planform.getCurrentSelfData(parseFloat(data[4]), parseFloat(data[6]), animationArmLen)
     }
 
+    // The jib length comes from the own crane (the owner hands it the work set).
     function getWorkSet(data) {
-        for (var i = 0; i < data.length; ++i) {
-            var text = String(data[i])
-            if (text.indexOf("armlen") >= 0)
-                animationArmLen = parseFloat(text.substring(text.indexOf("|") + 1))
-        }
     }
 
     function mergeAndDraw() {
@@ -37,7 +35,6 @@ Rectangle {
         if (self !== null) {
             planform.current_self_x = self.towerX
             planform.current_self_y = self.towerY
-            planform.arm_len_c = self.towerArmLen
         }
         planform.getCollideListData(Drawing.restingData(merged, planform.lastCurrentData))
     }
@@ -62,6 +59,9 @@ Rectangle {
         planform.getCollideListData(data)
     }
 
+    // The planform's metres-to-pixels scale follows the own jib only.
+    onAnimationArmLenChanged: planform.arm_len_c = animationArmLen
+
     width: 488
     height: 488
     radius: 10
@@ -74,6 +74,7 @@ Rectangle {
         width: 360
         height: 360
         drawArea: 0.7
+        arm_len_c: animation.animationArmLen
         onLimitReached: animation.toast(text)
     }
 
