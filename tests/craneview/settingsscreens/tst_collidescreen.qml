@@ -73,6 +73,9 @@ TestCase {
     }
 
     function test_neighboursAreMatchedByTheWholeDeviceId() {
+        // "A12" contains "A1": only the crane A1 takes A1's status.
+        showList(["A1|online"])
+        compare(rowTexts(), ["KS0001(#1)", "A1(#2)"])
         showList(["A12|online"])
         compare(rowTexts(), ["KS0001(#1)", "A12(#3)"])
         compare(screen.rows.get(1).colour, "#4B5E8B")

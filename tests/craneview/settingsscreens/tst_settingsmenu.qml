@@ -131,7 +131,7 @@ TestCase {
 
     function test_deviceInformationAccessFollowsTheFaceLevel(data) {
         // A previous visitor with full access must not leave it behind.
-        menu.deviceInfo.access = "high"
+        menu.page("deviceInfo").access = "high"
         api.facePermission = data.face
         mouseClick(tile("deviceInfo"))
         verify(panel("deviceInfoPanel").visible)
@@ -140,53 +140,85 @@ TestCase {
         verify(menu.deviceInfo.readOnlyColoured)
     }
 
-    function test_listsReachTheirPages() {
-        var workset = ["armlen|55.00", "type|crop"]
-        menu.getWorkset(workset)
-        compare(menu.workSet.field("armlen").getData(), "55.00")
-        compare(menu.virtualWall.workset, workset)
-        compare(menu.collide.planform.arm_len_c, 55)
-        menu.getMomentList(["2.50|8.00", "20.00|6.00"])
-        compare(menu.workSet.columns.count, 2)
-
-        var lists = [["getWeightCalibrationData", "weight"], ["getGantryCalibrationData", "travel"],
-                     ["getHeightCalibrationData", "height"], ["getRotationCalibrationData", "rotation"],
-                     ["getAngleCalibrationData", "angle"]]
-        for (var i = 0; i < lists.length; ++i) {
-            menu[lists[i][0]](["1.000|" + i + ".00"])
-            compare(menu.calibration.tab(lists[i][1]).points.get(1).value, i + ".00")
-        }
-        var readings = [["getWeightAD", "weight"], ["getGantryAD", "travel"], ["getHeightAD", "height"],
-                        ["getRotationAD", "rotation"], ["getAngleAD", "angle"]]
-        for (var j = 0; j < readings.length; ++j) {
-            menu[readings[j][0]](String(100 + j))
-            compare(menu.calibration.tab(readings[j][1]).adText.text, String(100 + j))
-        }
+    function liveData() {
         var live = []
         for (var k = 0; k < 20; ++k)
             live.push(String(k + 0.5))
-        menu.getTowerData(live)
-        compare(menu.calibration.tab("weight").measureText.text, "1.5")
-        compare(menu.calibration.tab("rotation").measureText.text, "4.5")
-        compare(menu.calibration.tab("height").measureText.text, "5.5")
-        compare(menu.calibration.tab("travel").measureText.text, "6.5")
-        compare(menu.calibration.tab("angle").measureText.text, "N/A")
+        return live
+    }
 
+    // Every routing function, with what it hands on and how to read that on its page.
+    function sendEveryList() {
+        menu.getWorkset(["armlen|55.00", "type|crop"])
+        menu.getMomentList(["2.50|8.00", "20.00|6.00"])
+        var lists = ["getWeightCalibrationData", "getGantryCalibrationData", "getHeightCalibrationData",
+                     "getRotationCalibrationData", "getAngleCalibrationData"]
+        for (var i = 0; i < lists.length; ++i)
+            menu[lists[i]](["1.000|" + i + ".00"])
+        var readings = ["getWeightAD", "getGantryAD", "getHeightAD", "getRotationAD", "getAngleAD"]
+        for (var j = 0; j < readings.length; ++j)
+            menu[readings[j]](String(100 + j))
+        menu.getTowerData(liveData())
         menu.getTimeCalibrationData(["1.00", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00", "8.00", "9.00"])
-        compare(menu.calibration.timeCalibration.texts()[7], "7.00")
         menu.getScreenStatus([false, true, false, false, false])
-        verify(menu.masking.rows.itemAt(1).mstatus)
         menu.setAlarm(["向内减速告警|5.00"])
-        compare(menu.limits.trolleyBlock.field1.text, "5.00")
+        menu.getCollideList(["self|towerNumber@KS0001|label@|towerX@0|towerY@0|towerArmLen@60|towerHeight@45",
+                             "other|towerNumber@A1|label@|towerX@30|towerY@0|towerArmLen@50|towerHeight@45"])
+        menu.getCollideListStatus(["A1|online"])
+        menu.getCollideListData(["A1|90"])
         menu.getGeneric(["armendpostion", "0.50", "-0.25", "1.50", "2.00"])
-        compare(menu.cameraMount.videoSet[0], "armendpostion")
         menu.getRegisterInfo(["company"])
-        compare(menu.deviceInfo.registerInfo, ["company"])
         menu.getPersonList(["p1"])
         menu.getPersonDelMsg(["p2"])
-        compare(menu.personnel.personList, ["p1"])
-        compare(menu.personnel.personDelMsg, ["p2"])
+    }
+
+    function checkEveryPage() {
+        compare(menu.page("workset").field("armlen").getData(), "55.00")
+        compare(menu.page("virtualWall").workset, ["armlen|55.00", "type|crop"])
+        compare(menu.page("workset").columns.count, 2)
+        var types = ["weight", "travel", "height", "rotation", "angle"]
+        var calibration = menu.page("calibration")
+        for (var i = 0; i < types.length; ++i) {
+            compare(calibration.tab(types[i]).points.get(1).value, i + ".00")
+            compare(calibration.tab(types[i]).adText.text, String(100 + i))
+        }
+        compare(calibration.tab("weight").measureText.text, "1.5")
+        compare(calibration.tab("rotation").measureText.text, "4.5")
+        compare(calibration.tab("height").measureText.text, "5.5")
+        compare(calibration.tab("travel").measureText.text, "6.5")
+        compare(calibration.tab("angle").measureText.text, "N/A")
+        compare(calibration.timeCalibration.texts()[7], "7.00")
+        verify(menu.page("masking").rows.itemAt(1).mstatus)
+        compare(menu.page("limits").trolleyBlock.field1.text, "5.00")
+        var collide = menu.page("collide")
+        tryCompare(collide.rows, "count", 2, 3000)
+        compare(collide.planform.arm_len_c, 60)
+        compare(collide.lastCurrentData, ["A1|90"])
+        compare(menu.page("cameraMount").videoSet[0], "armendpostion")
+        compare(menu.page("deviceInfo").registerInfo, ["company"])
+        compare(menu.page("personnel").personList, ["p1"])
+        compare(menu.page("personnel").personDelMsg, ["p2"])
         compare(qmlWarnings.take(), [])
+    }
+
+    function test_pageMadeLaterGetsTheLatestLists() {
+        verify(menu.workSet === null)
+        verify(menu.collide === null)
+        sendEveryList()
+        checkEveryPage()
+    }
+
+    function test_madePagesGetEachList() {
+        for (var i = 0; i < menu.tiles.length; ++i)
+            menu.page(menu.tiles[i].page)
+        sendEveryList()
+        checkEveryPage()
+    }
+
+    function test_workSetReachesTheAntiCollisionPage() {
+        menu.page("collide")
+        menu.getWorkset(["armlen|55.00"])
+        compare(menu.collide.planform.arm_len_c, 55)
     }
 
     function test_busySpinnerTurns() {

@@ -45,6 +45,7 @@ Row {
             width: 100
             height: 45
             setRadius: 0
+            m_x: 6
             fontPixelSize: 18
             enterKeyAction: EnterKeyAction.Next
             enabled: row.editable

@@ -2,7 +2,8 @@ import QtQuick 2.10
 import "../js/theme.js" as Theme
 
 // The settings area over the operating screen: the menu of nine tiles and one page per tile.
-// It hands the bridge's settings lists and the live data on to the pages that show them.
+// It hands the bridge's settings lists and the live data on to the pages that show them; a
+// page is made when it is first opened and then gets the latest of each list at once.
 Item {
     id: settings
 
@@ -20,37 +21,90 @@ Item {
         { label: "设备信息", icon: "set_sbxxlr", page: "deviceInfo" },
         { label: "人员信息", icon: "set_ryxxlr", page: "personnel" }
     ]
+    // The latest data of each routing function, by name.
+    property var latest: ({})
+    // Where each routing function's data goes: page name and how that page takes it. The
+    // order is the order in which a new page gets the latest data.
+    readonly property var routes: [
+        { name: "getWorkset", page: "workset", take: function (p, d) { p.getWorkset(d) } },
+        { name: "getWorkset", page: "virtualWall", take: function (p, d) { p.setCurrentArmLen(d) } },
+        { name: "getWorkset", page: "collide", take: function (p, d) { p.setCurrentArmLen(d) } },
+        { name: "getMomentList", page: "workset", take: function (p, d) { p.getMomentList(d) } },
+        { name: "getWeightCalibrationData", page: "calibration", take: function (p, d) { p.tab("weight").getCurrentDebugData(d) } },
+        { name: "getGantryCalibrationData", page: "calibration", take: function (p, d) { p.tab("travel").getCurrentDebugData(d) } },
+        { name: "getHeightCalibrationData", page: "calibration", take: function (p, d) { p.tab("height").getCurrentDebugData(d) } },
+        { name: "getRotationCalibrationData", page: "calibration", take: function (p, d) { p.tab("rotation").getCurrentDebugData(d) } },
+        { name: "getAngleCalibrationData", page: "calibration", take: function (p, d) { p.tab("angle").getCurrentDebugData(d) } },
+        { name: "getTimeCalibrationData", page: "calibration", take: function (p, d) { p.timeCalibration.getDebugTimeData(d) } },
+        { name: "getWeightAD", page: "calibration", take: function (p, d) { p.tab("weight").getAD(d) } },
+        { name: "getGantryAD", page: "calibration", take: function (p, d) { p.tab("travel").getAD(d) } },
+        { name: "getHeightAD", page: "calibration", take: function (p, d) { p.tab("height").getAD(d) } },
+        { name: "getRotationAD", page: "calibration", take: function (p, d) { p.tab("rotation").getAD(d) } },
+        { name: "getAngleAD", page: "calibration", take: function (p, d) { p.tab("angle").getAD(d) } },
+        { name: "getTowerData", page: "calibration", take: function (p, d) {
+            p.tab("weight").getCurrentMeasureData(d[1])
+            p.tab("rotation").getCurrentMeasureData(d[4])
+            p.tab("height").getCurrentMeasureData(d[5])
+            p.tab("travel").getCurrentMeasureData(d[6])
+        } },
+        { name: "setAlarm", page: "limits", take: function (p, d) { p.setAlarm(d) } },
+        { name: "getCollideList", page: "collide", take: function (p, d) { p.getCollideList(d) } },
+        { name: "getCollideListStatus", page: "collide", take: function (p, d) { p.getCollideListStatus(d) } },
+        { name: "getCollideListData", page: "collide", take: function (p, d) { p.getCollideListData(d) } },
+        { name: "getTowerData", page: "collide", take: function (p, d) { p.getCurrentSelfData(d) } },
+        { name: "getScreenStatus", page: "masking", take: function (p, d) { p.getScreenStatus(d) } },
+        { name: "getGeneric", page: "cameraMount", take: function (p, d) { p.getVideoSet(d) } },
+        { name: "getRegisterInfo", page: "deviceInfo", take: function (p, d) { p.getRegisterInfo(d) } },
+        { name: "getPersonList", page: "personnel", take: function (p, d) { p.getPersonList(d) } },
+        { name: "getPersonDelMsg", page: "personnel", take: function (p, d) { p.getPersonDelMsg(d) } }
+    ]
+    readonly property var workSet: worksetPage.item
+    readonly property var calibration: calibrationPage.item
+    readonly property var limits: limitsPage.item
+    readonly property var collide: collidePage.item
+    readonly property var virtualWall: virtualWallPage.item
+    readonly property var masking: maskingPage.item
+    readonly property var cameraMount: cameraMountPage.item
+    readonly property var deviceInfo: deviceInfoPage.item
+    readonly property var personnel: personnelPage.item
     property alias menuGrid: menuGrid
-    property alias workSet: workSet
-    property alias calibration: calibration
-    property alias limits: limits
-    property alias collide: collide
-    property alias virtualWall: virtualWall
-    property alias masking: masking
-    property alias cameraMount: cameraMount
-    property alias deviceInfo: deviceInfo
-    property alias personnel: personnel
 
     signal closed()
     signal toast(string text, bool ok, int top)
+
+    function pages() {
+        return { workset: worksetPage, calibration: calibrationPage, limits: limitsPage,
+                 collide: collidePage, virtualWall: virtualWallPage, masking: maskingPage,
+                 cameraMount: cameraMountPage, deviceInfo: deviceInfoPage, personnel: personnelPage }
+    }
+
+    // The content of a page, made if it was not yet.
+    function page(name) {
+        return pages()[name].load()
+    }
 
     function showMenu() {
         current = "menu"
     }
 
-    function openTile(page) {
-        if (page === "deviceInfo")
+    function show(name) {
+        page(name)
+        current = name
+    }
+
+    function openTile(name) {
+        if (name === "deviceInfo")
             openDeviceInfo()
-        else if (page === "personnel")
+        else if (name === "personnel")
             openPersonnel()
         else
-            current = page
+            show(name)
     }
 
     // The device information page opens for everyone; what it lets the visitor do follows the
     // face level of the operator at the controls.
     function openDeviceInfo() {
-        current = "deviceInfo"
+        show("deviceInfo")
         if (!api)
             return
         api.getRegInfoCash()
@@ -69,7 +123,7 @@ Item {
             toast(qsTr("无权限！"), false, 300)
             return
         }
-        current = "personnel"
+        show("personnel")
         api.personRegReport()
         personnel.clearAll()
         api.writeOperation("system", "personalmanagement", "null", "enter")
@@ -83,56 +137,60 @@ Item {
         showMenu()
     }
 
+    // Keeps the data and hands it to the pages that are made.
+    function route(name, data) {
+        latest[name] = data
+        var all = pages()
+        for (var i = 0; i < routes.length; ++i) {
+            if (routes[i].name === name && all[routes[i].page].item)
+                routes[i].take(all[routes[i].page].item, data)
+        }
+    }
+
+    // A page just made gets the latest of everything it shows.
+    function replay(pageName) {
+        var item = pages()[pageName].item
+        for (var i = 0; i < routes.length; ++i) {
+            if (routes[i].page === pageName && latest.hasOwnProperty(routes[i].name))
+                routes[i].take(item, latest[routes[i].name])
+        }
+    }
+
     // The pages of other parts of the program get the bridge and pass their messages on to
     // the toast when they have such members.
-    function wirePage(page) {
-        if (page.hasOwnProperty("api"))
-            page.api = Qt.binding(function () { return settings.api })
-        if (typeof page.toast === "function")
-            page.toast.connect(settings.toast)
+    function wirePage(item) {
+        if (item.hasOwnProperty("api"))
+            item.api = Qt.binding(function () { return settings.api })
+        if (typeof item.toast === "function")
+            item.toast.connect(settings.toast)
     }
 
-    function getWorkset(data) {
-        workSet.getWorkset(data)
-        virtualWall.setCurrentArmLen(data)
-        collide.setCurrentArmLen(data)
-    }
-    function getMomentList(data) { workSet.getMomentList(data) }
-    function getWeightCalibrationData(data) { calibration.tab("weight").getCurrentDebugData(data) }
-    function getGantryCalibrationData(data) { calibration.tab("travel").getCurrentDebugData(data) }
-    function getHeightCalibrationData(data) { calibration.tab("height").getCurrentDebugData(data) }
-    function getRotationCalibrationData(data) { calibration.tab("rotation").getCurrentDebugData(data) }
-    function getAngleCalibrationData(data) { calibration.tab("angle").getCurrentDebugData(data) }
-    function getTimeCalibrationData(data) { calibration.timeCalibration.getDebugTimeData(data) }
-    function getWeightAD(data) { calibration.tab("weight").getAD(data) }
-    function getGantryAD(data) { calibration.tab("travel").getAD(data) }
-    function getHeightAD(data) { calibration.tab("height").getAD(data) }
-    function getRotationAD(data) { calibration.tab("rotation").getAD(data) }
-    function getAngleAD(data) { calibration.tab("angle").getAD(data) }
-    function getTowerData(data) {
-        collide.getCurrentSelfData(data)
-        calibration.tab("weight").getCurrentMeasureData(data[1])
-        calibration.tab("rotation").getCurrentMeasureData(data[4])
-        calibration.tab("height").getCurrentMeasureData(data[5])
-        calibration.tab("travel").getCurrentMeasureData(data[6])
-    }
-    function getScreenStatus(data) { masking.getScreenStatus(data) }
-    function setAlarm(data) { limits.setAlarm(data) }
-    function getCollideList(data) { collide.getCollideList(data) }
-    function getCollideListData(data) { collide.getCollideListData(data) }
-    function getCollideListStatus(data) { collide.getCollideListStatus(data) }
-    function getGeneric(config) { cameraMount.getVideoSet(config) }
-    function getRegisterInfo(data) { deviceInfo.getRegisterInfo(data) }
-    function getPersonList(data) { personnel.getPersonList(data) }
-    function getPersonDelMsg(data) { personnel.getPersonDelMsg(data) }
+    function getWorkset(data) { route("getWorkset", data) }
+    function getMomentList(data) { route("getMomentList", data) }
+    function getWeightCalibrationData(data) { route("getWeightCalibrationData", data) }
+    function getGantryCalibrationData(data) { route("getGantryCalibrationData", data) }
+    function getHeightCalibrationData(data) { route("getHeightCalibrationData", data) }
+    function getRotationCalibrationData(data) { route("getRotationCalibrationData", data) }
+    function getAngleCalibrationData(data) { route("getAngleCalibrationData", data) }
+    function getTimeCalibrationData(data) { route("getTimeCalibrationData", data) }
+    function getWeightAD(data) { route("getWeightAD", data) }
+    function getGantryAD(data) { route("getGantryAD", data) }
+    function getHeightAD(data) { route("getHeightAD", data) }
+    function getRotationAD(data) { route("getRotationAD", data) }
+    function getAngleAD(data) { route("getAngleAD", data) }
+    function getTowerData(data) { route("getTowerData", data) }
+    function getScreenStatus(data) { route("getScreenStatus", data) }
+    function setAlarm(data) { route("setAlarm", data) }
+    function getCollideList(data) { route("getCollideList", data) }
+    function getCollideListData(data) { route("getCollideListData", data) }
+    function getCollideListStatus(data) { route("getCollideListStatus", data) }
+    function getGeneric(config) { route("getGeneric", config) }
+    function getRegisterInfo(data) { route("getRegisterInfo", data) }
+    function getPersonList(data) { route("getPersonList", data) }
+    function getPersonDelMsg(data) { route("getPersonDelMsg", data) }
 
+    objectName: "settings"
     visible: false
-
-    Component.onCompleted: {
-        var pages = [virtualWall, cameraMount, deviceInfo, personnel]
-        for (var i = 0; i < pages.length; ++i)
-            wirePage(pages[i])
-    }
 
     SettingsPanel {
         objectName: "menuPanel"
@@ -162,135 +220,139 @@ Item {
         }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: worksetPage
         objectName: "worksetPanel"
-        anchors.fill: parent
         title: qsTr("工况设置")
         visible: settings.current === "workset"
         onBack: settings.showMenu()
-        WorkSetItem {
-            id: workSet
-            x: 15
-            y: 82
-            api: settings.api
-            onToast: settings.toast(text, ok, top)
+        onLoaded: settings.replay("workset")
+        content: Component {
+            WorkSetItem {
+                api: settings.api
+                onToast: settings.toast(text, ok, top)
+            }
         }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: calibrationPage
         objectName: "calibrationPanel"
-        anchors.fill: parent
         title: qsTr("调试标定")
         visible: settings.current === "calibration"
         onBack: settings.showMenu()
-        CalibrationTabsItem {
-            id: calibration
-            x: 15
-            y: 82
-            api: settings.api
-            onToast: settings.toast(text, ok, top)
+        onLoaded: settings.replay("calibration")
+        content: Component {
+            CalibrationTabsItem {
+                api: settings.api
+                onToast: settings.toast(text, ok, top)
+            }
         }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: limitsPage
         objectName: "limitsPanel"
-        anchors.fill: parent
         title: qsTr("告警设置")
         visible: settings.current === "limits"
+        contentY: 95
         onBack: settings.showMenu()
-        ContrlItem {
-            id: limits
-            x: 15
-            y: 95
-            api: settings.api
-            onToast: settings.toast(text, ok, top)
+        onLoaded: settings.replay("limits")
+        content: Component {
+            ContrlItem {
+                api: settings.api
+                onToast: settings.toast(text, ok, top)
+            }
         }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: collidePage
         objectName: "collidePanel"
-        anchors.fill: parent
         title: qsTr("防碰撞")
         visible: settings.current === "collide"
         onBack: settings.showMenu()
-        CollideItem {
-            id: collide
-            x: 15
-            y: 82
-            api: settings.api
-            onToast: settings.toast(text, ok, top)
+        onLoaded: settings.replay("collide")
+        content: Component {
+            CollideItem {
+                api: settings.api
+                onToast: settings.toast(text, ok, top)
+            }
         }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: virtualWallPage
         objectName: "virtualWallPanel"
-        anchors.fill: parent
         title: qsTr("虚拟墙")
         visible: settings.current === "virtualWall"
         onBack: settings.showMenu()
-        VirtualWallItem {
-            id: virtualWall
-            x: 15
-            y: 82
-            width: 770
-            height: 1087
+        onLoaded: {
+            settings.wirePage(item)
+            settings.replay("virtualWall")
         }
+        content: Component { VirtualWallItem { width: 770; height: 1087 } }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: maskingPage
         objectName: "maskingPanel"
-        anchors.fill: parent
         title: qsTr("防拆屏蔽")
         visible: settings.current === "masking"
+        contentX: 18
+        contentY: 115
         onBack: settings.showMenu()
-        ScreenItem {
-            id: masking
-            x: 18
-            y: 115
-            api: settings.api
-            onToast: settings.toast(text, ok, top)
+        onLoaded: settings.replay("masking")
+        content: Component {
+            ScreenItem {
+                api: settings.api
+                onToast: settings.toast(text, ok, top)
+            }
         }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: cameraMountPage
         objectName: "cameraMountPanel"
-        anchors.fill: parent
         title: qsTr("吊点设置")
         visible: settings.current === "cameraMount"
+        contentX: 0
+        contentY: 97
         onBack: settings.showMenu()
-        VideoPostionSetItem {
-            id: cameraMount
-            y: 97
-            width: 800
-            height: 1087
+        onLoaded: {
+            settings.wirePage(item)
+            settings.replay("cameraMount")
         }
+        content: Component { VideoPostionSetItem { width: 800; height: 1087 } }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: deviceInfoPage
         objectName: "deviceInfoPanel"
-        anchors.fill: parent
         title: qsTr("设备信息")
         visible: settings.current === "deviceInfo"
+        contentX: 0
+        contentY: 97
         onBack: settings.showMenu()
-        InputInformationItem {
-            id: deviceInfo
-            y: 97
-            width: 800
-            height: 1087
+        onLoaded: {
+            settings.wirePage(item)
+            settings.replay("deviceInfo")
         }
+        content: Component { InputInformationItem { width: 800; height: 1087 } }
     }
 
-    SettingsPanel {
+    SettingsPage {
+        id: personnelPage
         objectName: "personnelPanel"
-        anchors.fill: parent
         title: qsTr("人员信息")
         visible: settings.current === "personnel"
+        contentX: 0
+        contentY: 92
         onBack: settings.closePersonnel()
-        PersonMsgInputItem {
-            id: personnel
-            y: 92
-            width: 800
-            height: 1087
+        onLoaded: {
+            settings.wirePage(item)
+            settings.replay("personnel")
         }
+        content: Component { PersonMsgInputItem { width: 800; height: 1087 } }
     }
 }

@@ -41,7 +41,7 @@ Column {
         width: 110
         height: 50
         setRadius: 0
-        m_x: 35
+        m_x: 20
         fontPixelSize: 20
         enterKeyAction: EnterKeyAction.Next
         text: column.torqueGantry
@@ -57,7 +57,7 @@ Column {
         width: 110
         height: 50
         setRadius: 0
-        m_x: 35
+        m_x: 20
         fontPixelSize: 20
         enterKeyAction: EnterKeyAction.Next
         text: column.torqueWeight
