@@ -32,8 +32,6 @@ const QColor ownRow(0x45, 0x6A, 0xBD);
 const QColor onlineRow(0x4B, 0x5E, 0x8B);
 const QColor offlineRow(0x69, 0x69, 0x69);
 const QColor maskedRed(0xC7, 0x3A, 0x3A);
-const QColor unmaskedBlue(0x2B, 0x5C, 0xCD);
-const QColor valueGreen(0x23, 0xE1, 0x42);
 const QColor neighbourGreen(0x23, 0xE1, 0x42);
 
 // Where things are on the screen (the settings pages' content starts at 15, 82).
@@ -60,6 +58,12 @@ QJsonObject lastCommand(const SettingsKeeper &keeper, const QString &name)
 {
     const QList<QJsonObject> commands = keeper.commandsNamed(name);
     return commands.isEmpty() ? QJsonObject() : commands.last();
+}
+
+// The first element of the array under `key`.
+QJsonObject firstOf(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toArray().at(0).toObject();
 }
 
 } // namespace
@@ -280,11 +284,8 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
 
     QVERIFY(clickOn(item(QStringLiteral("worksetSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgWorkset"), 1));
-    const QJsonObject workset = lastCommand(*keeper, QStringLiteral("CfgWorkset"))
-                                    .value(QLatin1String("workset"))
-                                    .toArray()
-                                    .at(0)
-                                    .toObject();
+    const QJsonObject workset =
+        firstOf(lastCommand(*keeper, QStringLiteral("CfgWorkset")), "workset");
     QCOMPARE(workset.value(QLatin1String("armlen")).toDouble(), 61.0);
     QCOMPARE(workset.value(QLatin1String("safelen")).toDouble(), 5.5);
     QCOMPARE(workset.value(QLatin1String("sectionnum")).toDouble(), 14.0);
@@ -296,11 +297,7 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
 
     QVERIFY(clickOn(item(QStringLiteral("momentSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgMoment"), 1));
-    const QJsonArray points = lastCommand(*keeper, QStringLiteral("CfgMoment"))
-                                  .value(QLatin1String("moment"))
-                                  .toArray()
-                                  .at(0)
-                                  .toObject()
+    const QJsonArray points = firstOf(lastCommand(*keeper, QStringLiteral("CfgMoment")), "moment")
                                   .value(QLatin1String("point"))
                                   .toArray();
     QCOMPARE(points.size(), 5);
@@ -336,14 +333,11 @@ void SettingsScreensTest::weightTabListsPointsAndSendsAPoint()
 
     QVERIFY(clickOn(item(QStringLiteral("confirmButton"), weight)));
     QVERIFY(waitForCommand(QStringLiteral("WriteCalibration"), 1));
-    const QJsonObject calibration = lastCommand(*keeper, QStringLiteral("WriteCalibration"))
-                                        .value(QLatin1String("calibration"))
-                                        .toArray()
-                                        .at(0)
-                                        .toObject();
+    const QJsonObject calibration =
+        firstOf(lastCommand(*keeper, QStringLiteral("WriteCalibration")), "calibration");
     QCOMPARE(calibration.value(QLatin1String("property")).toString(),
              QStringLiteral("weight@analog"));
-    const QJsonObject point = calibration.value(QLatin1String("point")).toArray().at(0).toObject();
+    const QJsonObject point = firstOf(calibration, "point");
     QCOMPARE(point.value(QLatin1String("AD")).toDouble(), 512.25);
     QCOMPARE(point.value(QLatin1String("value")).toDouble(), 12.5);
     backToMenu(QStringLiteral("calibrationPanel"));
@@ -369,12 +363,10 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     // The trolley limits of the report go out again, then the typed hoist limit.
     QVERIFY(waitForCommand(QStringLiteral("WriteThreshold"), 4));
     const QList<QJsonObject> limits = keeper->commandsNamed(QStringLiteral("WriteThreshold"));
-    const QJsonObject hoist =
-        limits.last().value(QLatin1String("threshold")).toArray().at(0).toObject();
+    const QJsonObject hoist = firstOf(limits.last(), "threshold");
     QCOMPARE(hoist.value(QLatin1String("label")).toString(), QStringLiteral("起升向上告警"));
     QCOMPARE(hoist.value(QLatin1String("level")).toInt(), 25);
-    const QJsonObject condition =
-        hoist.value(QLatin1String("condition")).toArray().at(0).toObject();
+    const QJsonObject condition = firstOf(hoist, "condition");
     QCOMPARE(condition.value(QLatin1String("operator")).toString(), QStringLiteral("<="));
     QCOMPARE(condition.value(QLatin1String("value")).toDouble(), 30.0);
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 5000);
@@ -387,11 +379,7 @@ void SettingsScreensTest::maskingMasksARow()
     QQuickItem *travel = item(QStringLiteral("mask_travel"));
     QVERIFY(clickOn(item(QStringLiteral("maskHalf"), travel)));
     QVERIFY(waitForCommand(QStringLiteral("CfgScreen"), 1));
-    const QJsonObject mask = lastCommand(*keeper, QStringLiteral("CfgScreen"))
-                                 .value(QLatin1String("screen"))
-                                 .toArray()
-                                 .at(0)
-                                 .toObject();
+    const QJsonObject mask = firstOf(lastCommand(*keeper, QStringLiteral("CfgScreen")), "screen");
     QCOMPARE(mask.value(QLatin1String("travel")).toBool(false), true);
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 3000);
 
