@@ -5,7 +5,8 @@ import QtQuick 2.10
 SettingsPanel {
     id: page
 
-    property Component content: null
+    // The content's file, read and made only when the page is first needed.
+    property url content: ""
     property int contentX: 15
     property int contentY: 82
     readonly property alias item: loader.item
@@ -25,7 +26,7 @@ SettingsPanel {
         x: page.contentX
         y: page.contentY
         active: false
-        sourceComponent: page.content
+        source: page.content
         onLoaded: page.loaded()
     }
 }

@@ -156,13 +156,15 @@ Item {
         }
     }
 
-    // The pages of other parts of the program get the bridge and pass their messages on to
-    // the toast when they have such members.
-    function wirePage(item) {
+    // A page just made gets the bridge and passes its messages on to the toast when it has
+    // such members (the pages of other parts of the program may not), then the latest data.
+    function pageMade(name) {
+        var item = pages()[name].item
         if (item.hasOwnProperty("api"))
             item.api = Qt.binding(function () { return settings.api })
         if (typeof item.toast === "function")
             item.toast.connect(settings.toast)
+        replay(name)
     }
 
     function getWorkset(data) { route("getWorkset", data) }
@@ -225,14 +227,9 @@ Item {
         objectName: "worksetPanel"
         title: qsTr("工况设置")
         visible: settings.current === "workset"
+        content: "WorkSetItem.qml"
         onBack: settings.showMenu()
-        onLoaded: settings.replay("workset")
-        content: Component {
-            WorkSetItem {
-                api: settings.api
-                onToast: settings.toast(text, ok, top)
-            }
-        }
+        onLoaded: settings.pageMade("workset")
     }
 
     SettingsPage {
@@ -240,14 +237,9 @@ Item {
         objectName: "calibrationPanel"
         title: qsTr("调试标定")
         visible: settings.current === "calibration"
+        content: "CalibrationTabsItem.qml"
         onBack: settings.showMenu()
-        onLoaded: settings.replay("calibration")
-        content: Component {
-            CalibrationTabsItem {
-                api: settings.api
-                onToast: settings.toast(text, ok, top)
-            }
-        }
+        onLoaded: settings.pageMade("calibration")
     }
 
     SettingsPage {
@@ -256,14 +248,9 @@ Item {
         title: qsTr("告警设置")
         visible: settings.current === "limits"
         contentY: 95
+        content: "ContrlItem.qml"
         onBack: settings.showMenu()
-        onLoaded: settings.replay("limits")
-        content: Component {
-            ContrlItem {
-                api: settings.api
-                onToast: settings.toast(text, ok, top)
-            }
-        }
+        onLoaded: settings.pageMade("limits")
     }
 
     SettingsPage {
@@ -271,14 +258,9 @@ Item {
         objectName: "collidePanel"
         title: qsTr("防碰撞")
         visible: settings.current === "collide"
+        content: "CollideItem.qml"
         onBack: settings.showMenu()
-        onLoaded: settings.replay("collide")
-        content: Component {
-            CollideItem {
-                api: settings.api
-                onToast: settings.toast(text, ok, top)
-            }
-        }
+        onLoaded: settings.pageMade("collide")
     }
 
     SettingsPage {
@@ -286,12 +268,9 @@ Item {
         objectName: "virtualWallPanel"
         title: qsTr("虚拟墙")
         visible: settings.current === "virtualWall"
+        content: "VirtualWallItem.qml"
         onBack: settings.showMenu()
-        onLoaded: {
-            settings.wirePage(item)
-            settings.replay("virtualWall")
-        }
-        content: Component { VirtualWallItem { width: 770; height: 1087 } }
+        onLoaded: settings.pageMade("virtualWall")
     }
 
     SettingsPage {
@@ -301,14 +280,9 @@ Item {
         visible: settings.current === "masking"
         contentX: 18
         contentY: 115
+        content: "ScreenItem.qml"
         onBack: settings.showMenu()
-        onLoaded: settings.replay("masking")
-        content: Component {
-            ScreenItem {
-                api: settings.api
-                onToast: settings.toast(text, ok, top)
-            }
-        }
+        onLoaded: settings.pageMade("masking")
     }
 
     SettingsPage {
@@ -318,12 +292,9 @@ Item {
         visible: settings.current === "cameraMount"
         contentX: 0
         contentY: 97
+        content: "VideoPostionSetItem.qml"
         onBack: settings.showMenu()
-        onLoaded: {
-            settings.wirePage(item)
-            settings.replay("cameraMount")
-        }
-        content: Component { VideoPostionSetItem { width: 800; height: 1087 } }
+        onLoaded: settings.pageMade("cameraMount")
     }
 
     SettingsPage {
@@ -333,12 +304,9 @@ Item {
         visible: settings.current === "deviceInfo"
         contentX: 0
         contentY: 97
+        content: "InputInformationItem.qml"
         onBack: settings.showMenu()
-        onLoaded: {
-            settings.wirePage(item)
-            settings.replay("deviceInfo")
-        }
-        content: Component { InputInformationItem { width: 800; height: 1087 } }
+        onLoaded: settings.pageMade("deviceInfo")
     }
 
     SettingsPage {
@@ -348,11 +316,8 @@ Item {
         visible: settings.current === "personnel"
         contentX: 0
         contentY: 92
+        content: "PersonMsgInputItem.qml"
         onBack: settings.closePersonnel()
-        onLoaded: {
-            settings.wirePage(item)
-            settings.replay("personnel")
-        }
-        content: Component { PersonMsgInputItem { width: 800; height: 1087 } }
+        onLoaded: settings.pageMade("personnel")
     }
 }
