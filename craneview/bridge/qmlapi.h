@@ -252,6 +252,9 @@ public slots:
     void setJackingStatus(bool status);
     int getCurrentPersonPermisson();
     int getCurrentPersonFacePermisson();
+    void getRegInfoCash();
+    bool personRegReport();
+    bool personRegCancel();
     void getReadAutoFalowCalibration();
     bool setAutoFallowCalibrationData(QString data);
     bool sendRateData(QString values);

@@ -195,6 +195,20 @@ void QmlApi::cmdParsePersonPicture(QJsonValue &value)
     Q_UNUSED(value)
 }
 
+// Identity and enrolment are not handled yet: the settings menu may call these, and nothing is
+// published or sent.
+void QmlApi::getRegInfoCash() {}
+
+bool QmlApi::personRegReport()
+{
+    return false;
+}
+
+bool QmlApi::personRegCancel()
+{
+    return false;
+}
+
 void QmlApi::getRegHead(QString msg)
 {
     Q_UNUSED(msg)

@@ -49,7 +49,8 @@ Rectangle {
     }
 
     function showToast(text, ok, top) {
-        cue_my = top
+        if (top !== Theme.toastTopUnchanged)
+            cue_my = top
         cueWeighet.setCueWidget(text, ok)
         cueWeighet.visible = true
     }

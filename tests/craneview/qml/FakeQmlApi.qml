@@ -15,6 +15,8 @@ QtObject {
     property var hoistVideo: ({ "autoFallow": false, "wingear": false })
     property int permission: 0
     property int facePermission: 0
+    // What the settings writers answer, by member name; true when not set.
+    property var results: ({})
 
     signal towerDataChanged(var currentData)
     signal towerAlarmChanged(string currentAlarm)
@@ -80,7 +82,30 @@ QtObject {
     function writeConfig(group, key, value) { record("writeConfig", [group, key, value]); return true }
     function readConfig() { record("readConfig", []); return true }
     function videoBackPlayer(start, end) { record("videoBackPlayer", [start, end]) }
-    function writeConfigVideoPostion(values) { record("writeConfigVideoPostion", [values]); return true }
     function setWidgetSize(w, h) { record("setWidgetSize", [w, h]) }
     function setWidgeMove(x, y) { record("setWidgeMove", [x, y]) }
+
+    // Settings writers: recorded, answering what `results` says.
+    function answer(name, args) {
+        record(name, args)
+        return results.hasOwnProperty(name) ? results[name] : true
+    }
+    function writeConfigWorkset(values) { return answer("writeConfigWorkset", [values]) }
+    function writeConfigTorque(values) { return answer("writeConfigTorque", [values]) }
+    function writeCalibration(key, point) { return answer("writeCalibration", [key, point]) }
+    function deleteCalibration(key, point) { return answer("deleteCalibration", [key, point]) }
+    function clearCalibration(key) { return answer("clearCalibration", [key]) }
+    function writeTimeCalibration(values) { return answer("writeTimeCalibration", [values]) }
+    function writeAlarm(name, level, object, property, comparison, value) {
+        return answer("writeAlarm", [name, level, object, property, comparison, value])
+    }
+    function clearAlarm() { return answer("clearAlarm", []) }
+    function writeConfigScreen(key, masked) { return answer("writeConfigScreen", [key, masked]) }
+    function writeConfigVideoPostion(values) { return answer("writeConfigVideoPostion", [values]) }
+    function setAllCollideListPostion(row, x, y) { return answer("setAllCollideListPostion", [row, x, y]) }
+    function writeCollideList() { return answer("writeCollideList", []) }
+    function setAllCollideClear() { return answer("setAllCollideClear", []) }
+    function getRegInfoCash() { record("getRegInfoCash", []) }
+    function personRegReport() { return answer("personRegReport", []) }
+    function personRegCancel() { return answer("personRegCancel", []) }
 }

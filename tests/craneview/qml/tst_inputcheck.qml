@@ -27,6 +27,31 @@ TestCase {
         compare(InputCheck.hasDigit(data.text), data.expected)
     }
 
+    function test_typingWarnsOnlyOnWhatCanNeverBeANumber_data() {
+        return [
+            { tag: "empty while typing", text: "", expected: true },
+            { tag: "lone minus", text: "-", expected: true },
+            { tag: "lone dot", text: ".", expected: true },
+            { tag: "trailing dot", text: "5.", expected: true },
+            { tag: "negative decimal", text: "-12.5", expected: true },
+            { tag: "two dots", text: "1.2.", expected: false },
+            { tag: "inner minus", text: "1-", expected: false },
+            { tag: "letter", text: "5a", expected: false },
+            { tag: "missing text", text: "N/A", expected: false }
+        ]
+    }
+
+    function test_typingWarnsOnlyOnWhatCanNeverBeANumber(data) {
+        compare(InputCheck.mayBecomeNumber(data.text), data.expected)
+    }
+
+    function test_reportedValueAsShown() {
+        compare(InputCheck.shownValue("nan", "N/A"), "N/A")
+        compare(InputCheck.shownValue(undefined, "N/A"), "N/A")
+        compare(InputCheck.shownValue("12.50", "N/A"), "12.50")
+        compare(InputCheck.shownValue("", "N/A"), "")
+    }
+
     function test_missingValuesAreMarkedForTheScreen() {
         compare(InputCheck.withMissingMarked(["1", "nan", "NaN", "3"], "N/A"), ["1", "N/A", "NaN", "3"])
     }

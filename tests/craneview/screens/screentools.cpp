@@ -81,15 +81,13 @@ QImage VirtualScreen::grab(const QString &dir, const QString &name) const
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
-bool VirtualScreen::click(int x, int y) const
+bool VirtualScreen::runTool(const QStringList &arguments) const
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-                QStringLiteral("click"), QStringLiteral("1")});
+    tool.start(QStringLiteral("xdotool"), arguments);
     return tool.waitForFinished(5000) && tool.exitCode() == 0;
 }
 
@@ -131,6 +129,22 @@ void stopCraneview(QProcess &craneview)
         return;
     ::kill(-pid_t(craneview.processId()), SIGKILL);
     craneview.waitForFinished(5000);
+}
+
+bool VirtualScreen::click(int x, int y) const
+{
+    return runTool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool VirtualScreen::key(const QString &keys) const
+{
+    return runTool({QStringLiteral("key"), keys});
+}
+
+bool VirtualScreen::type(const QString &text) const
+{
+    return runTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 bool isNear(const QColor &actual, const QColor &expected, int tolerance)

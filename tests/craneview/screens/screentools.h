@@ -23,8 +23,14 @@ public:
     QImage grab(const QString &dir, const QString &name) const;
     // Clicks the left button at (x, y).
     bool click(int x, int y) const;
+    // Presses a key combination ("ctrl+a", "Return") on the window under the pointer.
+    bool key(const QString &keys) const;
+    // Types a text on the window under the pointer.
+    bool type(const QString &text) const;
 
 private:
+    bool runTool(const QStringList &arguments) const;
+
     QProcess m_server;
     QString m_display;
 };

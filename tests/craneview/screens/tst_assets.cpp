@@ -85,6 +85,21 @@ void AssetsTest::pictureHasItsScreenSize_data()
     QTest::newRow("reminder pop-up icon") << "alarmIcon/pop_pic_wz.png" << QSize(90, 90);
     QTest::newRow("toast icon") << "otherIcon/popup_correct.png" << QSize(28, 28);
     QTest::newRow("title line") << "systemSetIcon/navline.png" << QSize(773, 12);
+    for (const char *tile : {"set_gongkuang", "set_tsbd", "set_kzdbd", "set_fpz", "set_xnq",
+                             "set_fcpb", "set_ddsz", "set_sbxxlr", "set_ryxxlr"})
+        QTest::newRow(tile) << QStringLiteral("systemSetIcon/%1.png").arg(QLatin1String(tile))
+                            << QSize(70, 70);
+    QTest::newRow("back arrow") << "systemSetIcon/top_return.png" << QSize(13, 23);
+    QTest::newRow("calibration tips") << "systemSetIcon/tips.png" << QSize(50, 50);
+    QTest::newRow("record dot") << "systemSetIcon/bluedot.png" << QSize(16, 16);
+    QTest::newRow("field minus") << "systemSetIcon/reduce.png" << QSize(44, 44);
+    QTest::newRow("field plus") << "systemSetIcon/add.png" << QSize(44, 44);
+    QTest::newRow("column add") << "systemSetIcon/jiahao.png" << QSize(20, 20);
+    QTest::newRow("column remove") << "systemSetIcon/jianhao.png" << QSize(20, 20);
+    for (const char *half :
+         {"pingbi-left-pingbi", "pingbi-left-nor", "pingbi-right-jiechu", "pingbi-right-nor"})
+        QTest::newRow(half) << QStringLiteral("systemSetIcon/%1.png").arg(QLatin1String(half))
+                            << QSize(382, 64);
     QTest::newRow("4G card signal") << "icon/net_big_5.png" << QSize(168, 93);
     QTest::newRow("4G top icon") << "mainWindowIcon/top_net_0.png" << QSize(64, 32);
     QTest::newRow("empty camera view") << "mainWindowIcon/home-defaultpic.png" << QSize(770, 433);

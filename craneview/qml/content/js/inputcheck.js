@@ -10,6 +10,15 @@ function hasDigit(str) {
     return /^-?(\d+\.?\d*|\.\d+)$/.test(String(str))
 }
 
+// True while a text can still become such a number as the operator types it: digits, at
+// most one "." and a "-" only first ("", "-" and "5." included). Fields warn on anything else
+// at once; what they send is checked with hasDigit.
+function mayBecomeNumber(str) {
+    if (str === undefined || str === null)
+        return false
+    return /^-?\d*\.?\d*$/.test(String(str))
+}
+
 // The live-data vector with every "nan" replaced by the missing-value text.
 function withMissingMarked(list, missing) {
     var result = []
@@ -32,4 +41,11 @@ function allMissing(length, missing) {
     for (var i = 0; i < length; ++i)
         result.push(missing)
     return result
+}
+
+// A value of a keeper's report as a field shows it: a missing or "nan" one as `missing`.
+function shownValue(text, missing) {
+    if (text === undefined || text === null || text === "nan")
+        return missing
+    return String(text)
 }

@@ -9,6 +9,13 @@ var missingGrey = "#9FA9C0"
 var labelBlue = "#A3C7E5"
 var white = "#FFFFFF"
 var alarmYellow = "#FFFF00"
+// Settings screens: buttons, tiles, list headers and the unselected tab text.
+var settingsButton = "#2B5CCD"
+var settingsTile = "#324672"
+var listHeader = "#102451"
+var tabText = "#7F9FEA"
+var pressed = "#000000"
+var inactiveGrey = "#696969"
 
 var fontRegular = "NotoSansHans-Regular"
 var fontMedium = "NotoSansHans-Medium"
@@ -18,3 +25,6 @@ var fontYaHeiBold = "MicrosoftYaHei-Bold"
 
 // Shown wherever a value is missing or invalid.
 var missing = "N/A"
+
+// The toast's top position a caller passes to leave it where the last toast stood.
+var toastTopUnchanged = -1

@@ -542,6 +542,7 @@ Item {
         anchors.fill: parent
         z: 2
         api: mainView.api
+        onToast: mainView.toast(text, ok, top)
         onClosed: {
             settings.visible = false
             mainView.setMainViewShow(true)

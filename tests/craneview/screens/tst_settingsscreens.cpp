@@ -1,0 +1,481 @@
+// The settings screens as an installer meets them: the real host and bridge in this process,
+// shown on a virtual 800 x 1280 screen, a fake settings keeper on the test's broker with its
+// recorded reports, real clicks and typing. Each screen is photographed, checked at known
+// pixels and texts, and saved once; the keeper must get the typed values.
+#include "mywidget.h"
+#include "networkisolation.h"
+#include "screenmessages.h"
+#include "screentools.h"
+#include "settingskeeper.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+
+using ScreenTools::countNear;
+using TestPeers::SettingsKeeper;
+
+namespace {
+
+const QColor tileBlue(0x32, 0x46, 0x72);
+const QColor cardBlue(0x2E, 0x3F, 0x67);
+const QColor listHeader(0x10, 0x24, 0x51);
+const QColor oddPoint(0x41, 0x55, 0x82);
+const QColor evenPoint(0x4B, 0x5E, 0x8B);
+const QColor ownRow(0x45, 0x6A, 0xBD);
+const QColor onlineRow(0x4B, 0x5E, 0x8B);
+const QColor offlineRow(0x69, 0x69, 0x69);
+const QColor maskedRed(0xC7, 0x3A, 0x3A);
+const QColor neighbourGreen(0x23, 0xE1, 0x42);
+
+// Where things are on the screen (the settings pages' content starts at 15, 82).
+const QRect firstTileCorner(25, 126, 40, 20);
+const QRect lastTileCorner(565, 586, 40, 20);
+const QRect worksetPanelEdge(20, 130, 10, 500);
+const QRect momentHeaderCell(48, 806, 12, 44);
+const QRect selectedTabCorner(20, 95, 8, 30);
+const QRect unselectedTabCorner(141, 95, 8, 30);
+const QRect calibrationHeaderRow(37, 531, 25, 38);
+const QRect firstPointRow(37, 577, 25, 38);
+const QRect secondPointRow(37, 623, 25, 38);
+const QRect trolleyBlock(20, 100, 10, 170);
+const QRect hoistMaskHalf(25, 120, 60, 50);
+const QRect travelMaskHalf(25, 210, 60, 50);
+const QRect rotationMaskHalf(25, 300, 60, 50);
+const QRect travelUnmaskHalf(750, 210, 40, 50);
+const QRect ownCraneRow(20, 153, 40, 35);
+const QRect onlineCraneRow(20, 199, 40, 35);
+const QRect offlineCraneRow(20, 245, 40, 35);
+const QRect planform(15, 408, 765, 620);
+
+QJsonObject lastCommand(const SettingsKeeper &keeper, const QString &name)
+{
+    const QList<QJsonObject> commands = keeper.commandsNamed(name);
+    return commands.isEmpty() ? QJsonObject() : commands.last();
+}
+
+// The first element of the array under `key`.
+QJsonObject firstOf(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toArray().at(0).toObject();
+}
+
+} // namespace
+
+class SettingsScreensTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsScreensTest(ScreenTools::VirtualScreen &screen)
+        : screen(screen)
+    {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void menuShowsNineTiles();
+    void worksetAndLoadChartSaveTypedValues();
+    void weightTabListsPointsAndSendsAPoint();
+    void alarmLimitsSaveATypedLimit();
+    void maskingMasksARow();
+    void antiCollisionListSavesATypedPosition();
+    void cleanupTestCase();
+
+private:
+    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
+    QQuickItem *childNamed(QQuickItem *parent, const QString &objectName) const;
+    QPoint centreOf(QQuickItem *target) const;
+    bool clickOn(QQuickItem *target) const;
+    bool typeInto(QQuickItem *field, const QString &text) const;
+    QString textOf(QQuickItem *target) const;
+    QString toastText() const;
+    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
+                     int timeoutMs = 10000) const;
+    void openTile(const QString &page, const QString &panel);
+    void backToMenu(const QString &panel);
+    bool waitForCommand(const QString &name, int count);
+
+    ScreenTools::VirtualScreen &screen;
+    std::unique_ptr<SettingsKeeper> keeper;
+    std::unique_ptr<Mywidget> host;
+    QQuickItem *root = nullptr;
+};
+
+void SettingsScreensTest::initTestCase()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    keeper = std::make_unique<SettingsKeeper>();
+    QVERIFY(keeper->isConnected());
+    // Retained, as the keeper leaves them, before the screen program starts.
+    QVERIFY(keeper->publishAllFixtures());
+
+    TestSupport::BusObserver observer;
+    host = std::make_unique<Mywidget>();
+    host->show();
+    root = host->widget()->rootObject();
+    QVERIFY2(root, "main.qml did not load");
+    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 10000));
+}
+
+// Each screen starts from the menu, also after a screen before it failed half way.
+void SettingsScreensTest::init()
+{
+    QGuiApplication::inputMethod()->hide();
+    QQuickItem *menu = item(QStringLiteral("menuPanel"));
+    if (menu && !menu->isVisible() && item(QStringLiteral("settings"))->isVisible())
+        item(QStringLiteral("settings"))->setProperty("current", QStringLiteral("menu"));
+}
+
+QQuickItem *SettingsScreensTest::childNamed(QQuickItem *parent, const QString &objectName) const
+{
+    for (QQuickItem *child : parent->childItems()) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem *found = childNamed(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *SettingsScreensTest::item(const QString &objectName, QQuickItem *within) const
+{
+    return childNamed(within ? within : root, objectName);
+}
+
+QPoint SettingsScreensTest::centreOf(QQuickItem *target) const
+{
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    return host->widget()->mapToGlobal(centre.toPoint());
+}
+
+bool SettingsScreensTest::clickOn(QQuickItem *target) const
+{
+    if (!target)
+        return false;
+    const QPoint point = centreOf(target);
+    const bool clicked = screen.click(point.x(), point.y());
+    QTest::qWait(300);
+    return clicked;
+}
+
+// Types on the keyboard, then closes the on-screen keyboard as the installer would, so that it
+// covers no button.
+bool SettingsScreensTest::typeInto(QQuickItem *field, const QString &text) const
+{
+    const bool typed = clickOn(field) && screen.key(QStringLiteral("ctrl+a")) && screen.type(text);
+    QGuiApplication::inputMethod()->hide();
+    QTest::qWait(300);
+    return typed;
+}
+
+QString SettingsScreensTest::textOf(QQuickItem *target) const
+{
+    return target ? target->property("text").toString() : QStringLiteral("<missing>");
+}
+
+QString SettingsScreensTest::toastText() const
+{
+    QQuickItem *toast = item(QStringLiteral("cueWeighet"));
+    if (!toast || !toast->isVisible())
+        return QString();
+    return textOf(item(QStringLiteral("toastText"), toast));
+}
+
+QImage SettingsScreensTest::grabUntil(const QString &name,
+                                      const std::function<bool(const QImage &)> &done,
+                                      int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    do {
+        image = screen.grab(QStringLiteral(SCREENSHOT_DIR), name);
+        if (!image.isNull() && done(image))
+            return image;
+        QTest::qWait(300);
+    } while (timer.elapsed() < timeoutMs);
+    return image;
+}
+
+void SettingsScreensTest::openTile(const QString &page, const QString &panel)
+{
+    QVERIFY(clickOn(item(QStringLiteral("tile_") + page)));
+    QTRY_VERIFY_WITH_TIMEOUT(item(panel)->isVisible(), 5000);
+}
+
+void SettingsScreensTest::backToMenu(const QString &panel)
+{
+    QVERIFY(clickOn(item(QStringLiteral("backArea"), item(panel))));
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+}
+
+bool SettingsScreensTest::waitForCommand(const QString &name, int count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        if (keeper->commandsNamed(name).size() >= count)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+void SettingsScreensTest::menuShowsNineTiles()
+{
+    // The start-up screen goes with a tap, and the password check opens the settings.
+    QVERIFY(screen.click(400, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 5000);
+    QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("swipeView")), "enterSet"));
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+
+    const QImage image = grabUntil(QStringLiteral("settings-01-menu"), [](const QImage &shot) {
+        return countNear(shot, firstTileCorner, tileBlue, 6) > 700;
+    });
+    QVERIFY2(countNear(image, firstTileCorner, tileBlue, 6) > 700, "no first tile");
+    QVERIFY2(countNear(image, lastTileCorner, tileBlue, 6) > 700, "no ninth tile");
+    QCOMPARE(textOf(item(QStringLiteral("panelTitle"), item(QStringLiteral("menuPanel")))),
+             QStringLiteral("系统设置"));
+    QCOMPARE(item(QStringLiteral("tile_personnel"))->property("mlabel").toString(),
+             QStringLiteral("人员信息"));
+}
+
+void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
+{
+    openTile(QStringLiteral("workset"), QStringLiteral("worksetPanel"));
+    QQuickItem *jibLength = item(QStringLiteral("armlen"));
+    QTRY_COMPARE_WITH_TIMEOUT(jibLength->property("text").toString(), QStringLiteral("60.00"),
+                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(item(QStringLiteral("towerHeightText"))),
+                              QStringLiteral("51.70"), 5000);
+    QCOMPARE(item(QStringLiteral("jibButton"))->property("mlabel").toString(),
+             QStringLiteral("平臂"));
+
+    QVERIFY(clickOn(item(QStringLiteral("plusButton"), jibLength)));
+    QVERIFY(typeInto(item(QStringLiteral("field"), item(QStringLiteral("safelen"))),
+                     QStringLiteral("5.5")));
+    QCOMPARE(textOf(item(QStringLiteral("safelen"))), QStringLiteral("5.5"));
+
+    // A fifth load-chart column, typed in.
+    QQuickItem *columns = item(QStringLiteral("momentColumns"));
+    QVERIFY(clickOn(item(QStringLiteral("addColumn"))));
+    QTRY_COMPARE_WITH_TIMEOUT(columns->property("count").toInt(), 5, 5000);
+    QTest::qWait(300);
+    QQuickItem *fifth = nullptr;
+    for (QQuickItem *column : columns->property("contentItem").value<QQuickItem *>()->childItems())
+        if (column->property("torqueNumber").toString() == QLatin1String("5"))
+            fifth = column;
+    QVERIFY(fifth);
+    QVERIFY(typeInto(item(QStringLiteral("travelField"), fifth), QStringLiteral("70")));
+    QVERIFY(typeInto(item(QStringLiteral("loadField"), fifth), QStringLiteral("2.1")));
+
+    const QImage image = grabUntil(QStringLiteral("settings-02-workset"), [](const QImage &shot) {
+        return countNear(shot, worksetPanelEdge, cardBlue, 6) > 4000;
+    });
+    QVERIFY2(countNear(image, worksetPanelEdge, cardBlue, 6) > 4000, "no work-set panel");
+    QVERIFY2(countNear(image, momentHeaderCell, QColor(0, 0, 0), 6) > 400, "no load-chart header");
+
+    QVERIFY(clickOn(item(QStringLiteral("worksetSave"))));
+    QVERIFY(waitForCommand(QStringLiteral("CfgWorkset"), 1));
+    const QJsonObject workset =
+        firstOf(lastCommand(*keeper, QStringLiteral("CfgWorkset")), "workset");
+    QCOMPARE(workset.value(QLatin1String("armlen")).toDouble(), 61.0);
+    QCOMPARE(workset.value(QLatin1String("safelen")).toDouble(), 5.5);
+    QCOMPARE(workset.value(QLatin1String("sectionnum")).toDouble(), 14.0);
+    QCOMPARE(workset.value(QLatin1String("craneheight")).toDouble(), 51.7);
+    QCOMPARE(workset.value(QLatin1String("type")).toString(), QStringLiteral("crop"));
+    QCOMPARE(workset.value(QLatin1String("cameratype")).toString(),
+             QStringLiteral("loadhook&wingear"));
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 3000);
+
+    QVERIFY(clickOn(item(QStringLiteral("momentSave"))));
+    QVERIFY(waitForCommand(QStringLiteral("CfgMoment"), 1));
+    const QJsonArray points = firstOf(lastCommand(*keeper, QStringLiteral("CfgMoment")), "moment")
+                                  .value(QLatin1String("point"))
+                                  .toArray();
+    QCOMPARE(points.size(), 5);
+    QCOMPARE(points.at(0).toObject().value(QLatin1String("travel")).toDouble(), 2.5);
+    QCOMPARE(points.at(4).toObject().value(QLatin1String("travel")).toDouble(), 70.0);
+    QCOMPARE(points.at(4).toObject().value(QLatin1String("weight")).toDouble(), 2.1);
+    backToMenu(QStringLiteral("worksetPanel"));
+}
+
+void SettingsScreensTest::weightTabListsPointsAndSendsAPoint()
+{
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                      ScreenMessages::fixture(QStringLiteral("live-data.json"))));
+    openTile(QStringLiteral("calibration"), QStringLiteral("calibrationPanel"));
+    QQuickItem *weight = item(QStringLiteral("calibration_weight"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        textOf(item(QStringLiteral("adValue"), weight)) != QLatin1String("N/A"), 5000);
+    const QString raw = textOf(item(QStringLiteral("adValue"), weight));
+    QCOMPARE(raw.toDouble(), 512.25);
+    QCOMPARE(textOf(item(QStringLiteral("measureValue"), weight)), QStringLiteral("12.3"));
+    QVERIFY(typeInto(item(QStringLiteral("entryField"), weight), QStringLiteral("12.5")));
+
+    const QImage image =
+        grabUntil(QStringLiteral("settings-03-calibration-weight"), [](const QImage &shot) {
+            return countNear(shot, secondPointRow, evenPoint, 6) > 600;
+        });
+    QVERIFY2(countNear(image, selectedTabCorner, cardBlue, 6) > 150, "weight tab not selected");
+    QVERIFY2(countNear(image, unselectedTabCorner, QColor(0, 0, 0), 6) > 150,
+             "travel tab not black");
+    QVERIFY2(countNear(image, calibrationHeaderRow, listHeader, 6) > 600, "no list header");
+    QVERIFY2(countNear(image, firstPointRow, oddPoint, 6) > 600, "no first point");
+    QVERIFY2(countNear(image, secondPointRow, evenPoint, 6) > 600, "no second point");
+
+    QVERIFY(clickOn(item(QStringLiteral("confirmButton"), weight)));
+    QVERIFY(waitForCommand(QStringLiteral("WriteCalibration"), 1));
+    const QJsonObject calibration =
+        firstOf(lastCommand(*keeper, QStringLiteral("WriteCalibration")), "calibration");
+    QCOMPARE(calibration.value(QLatin1String("property")).toString(),
+             QStringLiteral("weight@analog"));
+    const QJsonObject point = firstOf(calibration, "point");
+    QCOMPARE(point.value(QLatin1String("AD")).toDouble(), 512.25);
+    QCOMPARE(point.value(QLatin1String("value")).toDouble(), 12.5);
+    backToMenu(QStringLiteral("calibrationPanel"));
+}
+
+void SettingsScreensTest::alarmLimitsSaveATypedLimit()
+{
+    openTile(QStringLiteral("limits"), QStringLiteral("limitsPanel"));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(item(QStringLiteral("trolley1"))), QStringLiteral("5.00"),
+                              5000);
+    QCOMPARE(textOf(item(QStringLiteral("trolley3"))), QStringLiteral("N/A"));
+    QCOMPARE(textOf(item(QStringLiteral("trolley4"))), QStringLiteral("58.00"));
+    QVERIFY(typeInto(item(QStringLiteral("field"), item(QStringLiteral("hoist2"))),
+                     QStringLiteral("30")));
+
+    const QImage image = grabUntil(QStringLiteral("settings-04-limits"), [](const QImage &shot) {
+        return countNear(shot, trolleyBlock, cardBlue, 6) > 1500;
+    });
+    QVERIFY2(countNear(image, trolleyBlock, cardBlue, 6) > 1500, "no trolley block");
+
+    keeper->clear();
+    QVERIFY(clickOn(item(QStringLiteral("limitsSave"))));
+    // The trolley limits of the report go out again, then the typed hoist limit.
+    QVERIFY(waitForCommand(QStringLiteral("WriteThreshold"), 4));
+    const QList<QJsonObject> limits = keeper->commandsNamed(QStringLiteral("WriteThreshold"));
+    const QJsonObject hoist = firstOf(limits.last(), "threshold");
+    QCOMPARE(hoist.value(QLatin1String("label")).toString(), QStringLiteral("起升向上告警"));
+    QCOMPARE(hoist.value(QLatin1String("level")).toInt(), 25);
+    const QJsonObject condition = firstOf(hoist, "condition");
+    QCOMPARE(condition.value(QLatin1String("operator")).toString(), QStringLiteral("<="));
+    QCOMPARE(condition.value(QLatin1String("value")).toDouble(), 30.0);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 5000);
+    backToMenu(QStringLiteral("limitsPanel"));
+}
+
+void SettingsScreensTest::maskingMasksARow()
+{
+    openTile(QStringLiteral("masking"), QStringLiteral("maskingPanel"));
+    QQuickItem *travel = item(QStringLiteral("mask_travel"));
+    QVERIFY(clickOn(item(QStringLiteral("maskHalf"), travel)));
+    QVERIFY(waitForCommand(QStringLiteral("CfgScreen"), 1));
+    const QJsonObject mask = firstOf(lastCommand(*keeper, QStringLiteral("CfgScreen")), "screen");
+    QCOMPARE(mask.value(QLatin1String("travel")).toBool(false), true);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 3000);
+
+    const QImage image = grabUntil(QStringLiteral("settings-05-masking"), [](const QImage &shot) {
+        return countNear(shot, travelMaskHalf, maskedRed, 6) > 1500;
+    });
+    QVERIFY2(countNear(image, travelMaskHalf, maskedRed, 6) > 1500, "trolley row not masked");
+    QVERIFY2(countNear(image, rotationMaskHalf, maskedRed, 6) > 1500,
+             "the keeper's masked slewing row is not shown masked");
+    QVERIFY2(countNear(image, hoistMaskHalf, cardBlue, 6) > 1500, "hoist row shown masked");
+    QVERIFY2(countNear(image, travelUnmaskHalf, cardBlue, 6) > 1000,
+             "unmask half of the masked row not dimmed");
+    backToMenu(QStringLiteral("maskingPanel"));
+}
+
+void SettingsScreensTest::antiCollisionListSavesATypedPosition()
+{
+    const QList<QPair<QString, QString>> reports = {
+        {QStringLiteral("Local/Vicinity/Attribute/TEXT"),
+         QStringLiteral("vicinity/vicinity_two_neighbours.json")},
+        {QStringLiteral("Local/Vicinity/Status/TEXT"),
+         QStringLiteral("vicinity/status_two_neighbours.json")},
+        {QStringLiteral("Local/Vicinity/Attitude/TEXT"),
+         QStringLiteral("vicinity/attitude_two_neighbours.json")},
+    };
+    for (const auto &report : reports)
+        QVERIFY(TestSupport::publishOnBus(report.first, SettingsKeeper::fixture(report.second)));
+
+    openTile(QStringLiteral("collide"), QStringLiteral("collidePanel"));
+    QQuickItem *list = item(QStringLiteral("collideList"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 3, 5000);
+    QTest::qWait(300);
+    QQuickItem *a1Row = nullptr;
+    QStringList names;
+    for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        const QString name = row->property("name").toString();
+        if (name.isEmpty())
+            continue;
+        names.append(name);
+        if (name == QLatin1String("A1(#2)"))
+            a1Row = row;
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("A1(#2)"), QStringLiteral("A12(#3)"),
+                                 QStringLiteral("KS0001(#1)")}));
+    QVERIFY(a1Row);
+    QVERIFY(typeInto(item(QStringLiteral("xField"), a1Row), QStringLiteral("31.5")));
+
+    const QImage image =
+        grabUntil(QStringLiteral("settings-06-anti-collision"), [](const QImage &shot) {
+            return countNear(shot, planform, neighbourGreen, 30) > 50;
+        });
+    QVERIFY2(countNear(image, ownCraneRow, ownRow, 6) > 600, "own crane row colour");
+    QVERIFY2(countNear(image, onlineCraneRow, onlineRow, 6) > 600, "online neighbour colour");
+    QVERIFY2(countNear(image, offlineCraneRow, offlineRow, 6) > 600, "offline neighbour colour");
+    QVERIFY2(countNear(image, planform, neighbourGreen, 30) > 50,
+             "the online neighbour is not drawn on the planform");
+
+    QVERIFY(clickOn(item(QStringLiteral("collideSave"))));
+    QVERIFY(waitForCommand(QStringLiteral("CfgVicinity"), 1));
+    const QJsonObject saved = lastCommand(*keeper, QStringLiteral("CfgVicinity"));
+    QMap<QString, QPointF> positions;
+    const QJsonArray neighbours = saved.value(QLatin1String("neighbours")).toArray();
+    for (const QJsonValue &value : neighbours) {
+        const QJsonObject crane = value.toObject();
+        positions.insert(crane.value(QLatin1String("duid")).toString(),
+                         QPointF(crane.value(QLatin1String("x")).toDouble(),
+                                 crane.value(QLatin1String("y")).toDouble()));
+    }
+    QCOMPARE(positions.value(QStringLiteral("A1")), QPointF(31.5, -12));
+    // Shown as 1.23457e+06 and not typed over: the exact position goes back.
+    QCOMPARE(positions.value(QStringLiteral("A12")), QPointF(1234567, 45.67));
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 3000);
+}
+
+void SettingsScreensTest::cleanupTestCase()
+{
+    host.reset();
+    keeper.reset();
+}
+
+// The virtual screen comes first: the application connects to it when it is made.
+int main(int argc, char *argv[])
+{
+    ScreenTools::VirtualScreen screen;
+    if (!screen.start()) {
+        std::fprintf(stderr, "Xvfb did not come up\n");
+        return 1;
+    }
+    qputenv("DISPLAY", screen.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("FONTCONFIG_FILE", CRANE_FONTCONFIG_FILE);
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    SettingsScreensTest test(screen);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settingsscreens.moc"
