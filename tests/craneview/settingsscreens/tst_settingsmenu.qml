@@ -194,7 +194,7 @@ TestCase {
         tryCompare(collide.rows, "count", 2, 3000)
         compare(collide.planform.arm_len_c, 60)
         compare(collide.lastCurrentData, ["A1|90"])
-        compare(menu.page("cameraMount").videoSet[0], "armendpostion")
+        compare(menu.page("cameraMount").videoPostionStr, "armendpostion")
         compare(menu.page("deviceInfo").registerInfo, ["company"])
         compare(menu.page("personnel").personList, ["p1"])
         compare(menu.page("personnel").personDelMsg, ["p2"])

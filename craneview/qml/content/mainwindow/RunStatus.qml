@@ -211,7 +211,7 @@ Rectangle {
 
     AutoFallowCalibrationItem {
         id: calibrationPanel
-        objectName: "calibrationPanel"
+        objectName: "autoFallowCalibrationPanel"
         // As wide as the grid: under the icon, kept on the screen.
         x: 5
         anchors.top: cameraSettingsIcon.bottom
