@@ -271,11 +271,19 @@ TestCase {
     function test_noMadeUpCraneBeforeAWorkset() {
         var api = createTemporaryObject(apiComponent, test)
         var view = createTemporaryObject(viewComponent, test, { api: api })
+        var side = view.mainAnimation
+        // Before any live data not even the jib's direction is known.
+        for (var name of ["sideRope", "sideTrolley"])
+            verify(!findChild(side, name).visible, name)
+        for (var other of ["noCameraRope", "noCameraTrolley"])
+            verify(!findChild(view.sideAnimation, other).visible, other)
+        verify(!findChild(side.planform, "planformJib").visible)
+        verify(!findChild(side.planform, "planformTrolley").visible)
+
         var data = []
         for (var i = 0; i < 20; ++i)
             data.push("10")
         view.getTowerData(data)
-        var side = view.mainAnimation
         compare(findChild(side, "jibText").text, "N/Am")
         compare(findChild(side, "heightText").text, "N/Am")
         verify(!findChild(side, "sideRope").visible)

@@ -140,6 +140,8 @@ Rectangle {
         Image {
             id: trolley
             objectName: "sideTrolley"
+            // Hidden until the live data give a position: nothing made up.
+            visible: false
             x: 132
             y: animation.towerType ? 70 : 90
             width: 25
@@ -150,6 +152,7 @@ Rectangle {
         Image {
             id: rope_line
             objectName: "sideRope"
+            visible: false
             x: trolley.x + trolley.width / 2 - width / 2
             y: trolley.y + trolley.height
             width: 21
@@ -160,6 +163,7 @@ Rectangle {
         }
         Image {
             id: hook
+            visible: false
             x: trolley.x + trolley.width / 2 - width / 2
             y: rope_line.y + rope_line.height
             width: 26

@@ -177,6 +177,8 @@ Item {
         Image {
             id: jib
             objectName: "planformJib"
+            // Hidden until the live data give a position: nothing made up.
+            visible: false
             width: 213 * planform.drawSacle
             height: 15 * planform.drawSacle
             x: layer.width / 2 - width * 35 / 213
@@ -192,6 +194,8 @@ Item {
             Image {
                 id: trolley
                 objectName: "planformTrolley"
+                // Hidden until the live data give a position: nothing made up.
+                visible: false
                 width: 17 * planform.drawSacle
                 height: width
                 x: jib.width * 44 / 213 + jib.width * (1 - 59 / 213) * planform.trolleyShare

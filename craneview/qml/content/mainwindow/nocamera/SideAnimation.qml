@@ -69,6 +69,9 @@ Rectangle {
 
         Image {
             id: trolley
+            objectName: "noCameraTrolley"
+            // Hidden until the live data give a position: nothing made up.
+            visible: false
             x: 170
             y: animation.towerType ? 60 : 90
             width: 25
@@ -78,6 +81,8 @@ Rectangle {
         }
         Image {
             id: rope_line
+            objectName: "noCameraRope"
+            visible: false
             x: trolley.x + trolley.width / 2 - width / 2
             y: trolley.y + trolley.height
             width: 21
@@ -96,6 +101,7 @@ Rectangle {
         }
         Image {
             id: hook
+            visible: false
             x: trolley.x + trolley.width / 2 - width / 2
             y: rope_line.y + rope_line.height
             width: 26
