@@ -74,6 +74,7 @@ protected slots:
     void handleResized() override;
 
 protected:
+    TowerExternDataProxy &dataProxy() { return _dataProxy; }
     void paintBackground(QPainter *painter) override;
     void paintLastKeyPointDetail(QPainter *painter, const QPointF &point) override;
     bool isObstacleEditAllowed() const override;
