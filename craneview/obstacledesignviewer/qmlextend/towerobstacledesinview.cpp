@@ -247,6 +247,7 @@ void TowerObstacleDesinView::resetForbiddenBrush()
     gradient.setColorAt(1.0, QColor(114, 4, 14));
     gradient.setSpread(QGradient::PadSpread);
     _forbiddenBrush = QBrush(gradient);
+    ++_lazyForbiddenGeneration; // painted with this brush
 }
 
 void TowerObstacleDesinView::resetForbiddenArea(bool full)
@@ -254,6 +255,7 @@ void TowerObstacleDesinView::resetForbiddenArea(bool full)
     const QPointF centre = _translator.centerOfUI();
     const double radius = _translator.radiusOfUI() + 1.0;
     if (full) {
+        ++_lazyForbiddenGeneration;
         _lazyForbiddenArea = QPainterPath();
         for (const PolygonType &polygon : getUIObstacles()) {
             const QPolygonF outline(polygon.vertices());
@@ -278,8 +280,7 @@ void TowerObstacleDesinView::resetForbiddenArea(bool full)
         if (getMandatoryDebarmentOfDesignObstacle() || path.contains(centre))
             designArea = Geometry::createForbiddenArea(centre, radius, path, false);
     }
-    _forbiddenArea =
-        designArea.isEmpty() ? _lazyForbiddenArea : _lazyForbiddenArea.united(designArea);
+    _forbiddenArea = designArea;
 }
 
 QString TowerObstacleDesinView::radiusText(double metres) const
@@ -297,15 +298,7 @@ void TowerObstacleDesinView::paintBackground(QPainter *painter)
         return;
     const QString text = radiusText(_translator.radiusOfTower());
 
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(Geometry::createRectForCircle(centre, radius));
-    if (!_forbiddenArea.isEmpty()) {
-        painter->save();
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(_forbiddenBrush);
-        painter->drawPath(_forbiddenArea);
-        painter->restore();
-    }
+    paintValidArea(painter);
 
     // The radius line points straight up from the centre, its label reading upwards beside it.
     painter->translate(centre);
@@ -313,6 +306,48 @@ void TowerObstacleDesinView::paintBackground(QPainter *painter)
     painter->drawLine(QPointF(0, 0), QPointF(radius, 0));
     const int halfWidth = painter->fontMetrics().boundingRect(text).width() / 2;
     painter->drawText(QPointF(radius / 2.0 - halfWidth, -radius / 20.0), text);
+}
+
+void TowerObstacleDesinView::paintValidArea(QPainter *painter)
+{
+    painter->drawImage(QPointF(0, 0), validAreaPicture(painter));
+    if (_forbiddenArea.isEmpty())
+        return;
+    // The same gradient replaces what lies below instead of darkening it where the wall being
+    // drawn overlaps the others: the two parts look as one.
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(_forbiddenBrush);
+    painter->drawPath(_forbiddenArea);
+    painter->restore();
+}
+
+const QImage &TowerObstacleDesinView::validAreaPicture(const QPainter *painter)
+{
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QSize size = (QSizeF(width(), height()) * ratio).toSize();
+    if (_validAreaPicture.size() == size &&
+        _validAreaPictureGeneration == _lazyForbiddenGeneration &&
+        _validAreaPictureColor == painter->pen().color())
+        return _validAreaPicture;
+
+    _validAreaPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    _validAreaPicture.setDevicePixelRatio(ratio);
+    _validAreaPicture.fill(Qt::transparent);
+    QPainter picture(&_validAreaPicture);
+    picture.setRenderHints(painter->renderHints());
+    picture.setPen(painter->pen());
+    picture.drawEllipse(
+        Geometry::createRectForCircle(_translator.centerOfUI(), _translator.radiusOfUI()));
+    if (!_lazyForbiddenArea.isEmpty()) {
+        picture.setPen(Qt::NoPen);
+        picture.setBrush(_forbiddenBrush);
+        picture.drawPath(_lazyForbiddenArea);
+    }
+    _validAreaPictureGeneration = _lazyForbiddenGeneration;
+    _validAreaPictureColor = painter->pen().color();
+    return _validAreaPicture;
 }
 
 void TowerObstacleDesinView::paintLastKeyPointDetail(QPainter *painter, const QPointF &point)

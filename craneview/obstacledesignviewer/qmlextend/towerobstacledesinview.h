@@ -8,6 +8,7 @@
 #include "toweruitranslator.h"
 
 #include <QBrush>
+#include <QImage>
 #include <QPainterPath>
 #include <QString>
 #include <QTimer>
@@ -101,6 +102,8 @@ private:
     void onLinkWatchTimeout();
     void setObstaclesSynchronized(bool synchronized);
     QString radiusText(double metres) const;
+    void paintValidArea(QPainter *painter);
+    const QImage &validAreaPicture(const QPainter *painter);
 
     QString _radiusUnit;
     TowerUITranslator _translator;
@@ -110,8 +113,16 @@ private:
     // The pixel form of _obstacleSet as last drawn, wall for wall.
     PolygonList _uiOfObstacleSet;
     QBrush _forbiddenBrush;
+    // What is painted as forbidden is the union of the two: the part from the finished walls,
+    // rebuilt only when they change and painted from a picture (a union of many sectors is
+    // slow to fill), and the part of the wall being drawn, painted over it on every frame.
     QPainterPath _forbiddenArea;
     QPainterPath _lazyForbiddenArea;
+    quint64 _lazyForbiddenGeneration = 0;
+    // The circle and the walls' forbidden area as last painted, and what they were painted for.
+    QImage _validAreaPicture;
+    quint64 _validAreaPictureGeneration = 0;
+    QColor _validAreaPictureColor;
     TowerCrane _towerCrane;
     TowerExternDataProxy _dataProxy;
     QTimer _linkWatch;

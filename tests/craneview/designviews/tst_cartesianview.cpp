@@ -220,8 +220,7 @@ void CartesianViewTest::namesStayUniqueAndRenamingKeepsThePlace()
 
     QSignalSpy changed(view, &ObstacleDesinView::obstaclesChanged);
     QVERIFY(view->changeNameOfObstalce(QStringLiteral("甲"), QStringLiteral("丁")));
-    QCOMPARE(view->getNameOfObstacles(),
-             (QStringList{QStringLiteral("丁"), QStringLiteral("乙")}));
+    QCOMPARE(view->getNameOfObstacles(), (QStringList{QStringLiteral("丁"), QStringLiteral("乙")}));
     QCOMPARE(changed.size(), 1);
     QVERIFY(!view->changeNameOfObstalce(QStringLiteral("甲"), QStringLiteral("戊")));
     QVERIFY(!view->changeNameOfObstalce(QStringLiteral("乙"), QString()));

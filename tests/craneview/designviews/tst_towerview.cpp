@@ -150,9 +150,8 @@ void TowerViewTest::typeWall(const QVector<PolarPoint> &corners)
 {
     for (const PolarPoint &corner : corners) {
         view->setPendingPoint(corner.r(), corner.theta());
-        QVERIFY2(view->storeDesignPendingPoint(), qPrintable(QStringLiteral("corner %1 %2")
-                                                                 .arg(corner.r())
-                                                                 .arg(corner.theta())));
+        QVERIFY2(view->storeDesignPendingPoint(),
+                 qPrintable(QStringLiteral("corner %1 %2").arg(corner.r()).arg(corner.theta())));
     }
 }
 
@@ -334,10 +333,9 @@ void TowerViewTest::newStoreSetEndsTheSelection()
     fewer.removeFirst();
     ObstacleManager manager;
     manager.fromPolarSet(fewer);
-    QVERIFY(publishOnBus(obstacleTopic,
-                         QByteArray::fromStdString(
-                             manager.generateToJson(false, {"upload", "Obstacle"})),
-                         1, true));
+    QVERIFY(publishOnBus(
+        obstacleTopic,
+        QByteArray::fromStdString(manager.generateToJson(false, {"upload", "Obstacle"})), 1, true));
     QTRY_COMPARE_WITH_TIMEOUT(view->getUIObstacles().size(), 1, linkTimeoutMs);
     QCOMPARE(selection.size(), 1);
     QVERIFY(!view->isSeletedObstaclPolygon());
