@@ -2,6 +2,7 @@
 
 #include "globalpara.h"
 #include "myshowimage.h"
+#include "obstacledesignviews.h"
 #include "qmlapi.h"
 
 #include <QDebug>
@@ -22,6 +23,7 @@ void Mywidget::registerQmlTypes()
 {
     static const bool registered = [] {
         qmlRegisterType<QmlApi>("ka.qt.QmlApi", 1, 0, "QmlApi");
+        registerObstacleDesignViews();
         return true;
     }();
     Q_UNUSED(registered)

@@ -1,3 +1,6 @@
+#include "obstacledesignviews.h"
+#include "qmlobstaclestore.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QQmlContext>
@@ -45,6 +48,9 @@ public slots:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("qmlWarnings"),
                                                   QmlWarnings::instance());
+        registerObstacleDesignViews();
+        engine->rootContext()->setContextProperty(QStringLiteral("obstacleStore"),
+                                                  new QmlObstacleStore(engine));
         // Where tests keep pictures of the components for a person to look at.
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
                                                   QStringLiteral(SCREENSHOT_DIR));
