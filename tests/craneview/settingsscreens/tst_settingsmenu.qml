@@ -174,7 +174,7 @@ TestCase {
 
     function checkEveryPage() {
         compare(menu.page("workset").field("armlen").getData(), "55.00")
-        compare(menu.page("virtualWall").workset, ["armlen|55.00", "type|crop"])
+        compare(menu.page("virtualWall").designView.radius, 55)
         compare(menu.page("workset").columns.count, 2)
         var types = ["weight", "travel", "height", "rotation", "angle"]
         var calibration = menu.page("calibration")
