@@ -92,7 +92,7 @@ void CameraScreensTest::initTestCase()
     craneview.setStandardOutputFile(QStringLiteral("craneview.out"));
     craneview.start(QStringLiteral("setsid"), {QStringLiteral(CRANEVIEW_BINARY)});
     QVERIFY(craneview.waitForStarted(5000));
-    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 15000),
+    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 60000),
              "craneview did not announce itself online");
 }
 

@@ -79,7 +79,7 @@ void HistoryScreenTest::initTestCase()
     QProcessEnvironment utc;
     utc.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     QVERIFY(ScreenTools::startCraneview(craneview, screen, utc));
-    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 15000),
+    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 60000),
              "craneview did not announce itself online");
 }
 

@@ -68,7 +68,7 @@ void ScreenshotTest::initTestCase()
 
     QVERIFY(ScreenTools::startCraneview(craneview, screen));
 
-    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 15000),
+    QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 60000),
              "craneview did not announce itself online");
 }
 

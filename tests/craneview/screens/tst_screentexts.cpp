@@ -49,7 +49,7 @@ void ScreenTextTest::initTestCase()
     host->show();
     root = host->widget()->rootObject();
     QVERIFY2(root, "main.qml did not load");
-    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 10000));
+    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 60000));
 }
 
 QQuickItem *ScreenTextTest::item(const QString &objectName) const

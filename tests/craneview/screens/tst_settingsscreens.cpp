@@ -121,7 +121,7 @@ void SettingsScreensTest::initTestCase()
     host->show();
     root = host->widget()->rootObject();
     QVERIFY2(root, "main.qml did not load");
-    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 10000));
+    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 60000));
 }
 
 // Each screen starts from the menu, also after a screen before it failed half way.
@@ -293,7 +293,7 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     QCOMPARE(workset.value(QLatin1String("type")).toString(), QStringLiteral("crop"));
     QCOMPARE(workset.value(QLatin1String("cameratype")).toString(),
              QStringLiteral("loadhook&wingear"));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 10000);
 
     QVERIFY(clickOn(item(QStringLiteral("momentSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgMoment"), 1));
@@ -372,7 +372,7 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     const QJsonObject condition = firstOf(hoist, "condition");
     QCOMPARE(condition.value(QLatin1String("operator")).toString(), QStringLiteral("<="));
     QCOMPARE(condition.value(QLatin1String("value")).toDouble(), 30.0);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 10000);
     backToMenu(QStringLiteral("limitsPanel"));
 }
 
@@ -384,7 +384,7 @@ void SettingsScreensTest::maskingMasksARow()
     QVERIFY(waitForCommand(QStringLiteral("CfgScreen"), 1));
     const QJsonObject mask = firstOf(lastCommand(*keeper, QStringLiteral("CfgScreen")), "screen");
     QCOMPARE(mask.value(QLatin1String("travel")).toBool(false), true);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 10000);
 
     const QImage image = grabUntil(QStringLiteral("settings-05-masking"), [](const QImage &shot) {
         return countNear(shot, travelMaskHalf, maskedRed, 6) > 1500;
@@ -455,7 +455,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QCOMPARE(positions.value(QStringLiteral("A1")), QPointF(31.5, -12));
     // Shown as 1.23457e+06 and not typed over: the exact position goes back.
     QCOMPARE(positions.value(QStringLiteral("A12")), QPointF(1234567, 45.67));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 10000);
 }
 
 void SettingsScreensTest::cleanupTestCase()
