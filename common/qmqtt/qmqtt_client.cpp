@@ -9,6 +9,7 @@
 
 #include <mqtt/async_client.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 
@@ -35,7 +36,37 @@ ClientError errorFromReturnCode(int code)
     }
 }
 
+// A topic a broker must refuse: empty, holding a wildcard or a NUL character, or longer than
+// a topic field holds. Brokers answer such a publish by dropping the connection.
+bool isValidTopicName(const QString &topic)
+{
+    return !topic.isEmpty() && !topic.contains(QLatin1Char('+')) &&
+           !topic.contains(QLatin1Char('#')) && !topic.contains(QChar(0)) &&
+           topic.toUtf8().size() <= 65535;
+}
+
+// Errors of the library that belong to the message itself: sending it again cannot succeed.
+bool isMessageError(int code)
+{
+    return code == MQTTASYNC_BAD_UTF8_STRING || code == MQTTASYNC_NULL_PARAMETER ||
+           code == MQTTASYNC_TOPICNAME_TRUNCATED || code == MQTTASYNC_BAD_STRUCTURE ||
+           code == MQTTASYNC_BAD_QOS;
+}
+
+// A message whose sending broke the connection this often is taken as refused by the broker.
+constexpr int refusalLimit = 3;
+
 } // namespace
+
+// A publish waiting in the client's queue or handed to the library. The sequence number keeps
+// the publishing order when failed messages come back.
+struct Outgoing
+{
+    Message message;
+    quint64 sequence = 0;
+    quint64 connection = 0; // the connection it was last handed to
+    int refusals = 0;       // connections that broke with this the oldest message in flight
+};
 
 // Paho calls back on its own threads. The relay holds the only way back into the Client and
 // posts every event into the Client's thread; the Client clears it before it goes away, so a
@@ -85,7 +116,12 @@ public:
                     paho->disconnect(0)->wait_for(std::chrono::milliseconds(1000));
             } catch (const mqtt::exception &) {
             }
-            paho->disable_callbacks();
+            try {
+                paho->disable_callbacks();
+            } catch (const mqtt::exception &) {
+                // The library refuses while a connection is being torn down; the relay is
+                // detached already, so a late callback finds nobody.
+            }
             // Before the listeners below are destroyed: Paho may still complete a request.
             paho.reset();
         }
@@ -104,8 +140,12 @@ public:
         const std::string uri = serverUri();
         const std::string id = clientId.toStdString();
         if (!paho || uri != pahoUri || id != pahoClientId) {
-            if (paho)
-                paho->disable_callbacks();
+            if (paho) {
+                try {
+                    paho->disable_callbacks();
+                } catch (const mqtt::exception &) {
+                }
+            }
             try {
                 paho = std::make_unique<mqtt::async_client>(uri, id);
             } catch (const mqtt::exception &exception) {
@@ -153,6 +193,7 @@ public:
         if (attempt != connectAttempt || userDisconnected || state == STATE_CONNECTED)
             return;
         state = STATE_CONNECTED;
+        ++connection;
         pump();
         emit q->connected();
     }
@@ -185,6 +226,11 @@ public:
     // the client is disconnected and while Paho's window of messages in flight is full.
     void enqueue(const Message &message)
     {
+        if (!isValidTopicName(message.topic())) {
+            qWarning() << "mqtt publish refused: not a valid topic name, message dropped:"
+                       << message.topic();
+            return;
+        }
         if (message.qos() == 0 && state != STATE_CONNECTED) {
             qDebug() << "mqtt not connected, QoS 0 message dropped on" << message.topic();
             return;
@@ -193,27 +239,38 @@ public:
             return;
         while (int(outgoing.size()) >= offlineLimit) {
             qWarning() << "mqtt publish buffer full, oldest message dropped on"
-                       << outgoing.front().topic();
+                       << outgoing.front().message.topic();
             outgoing.pop_front();
         }
-        outgoing.push_back(message);
+        Outgoing entry;
+        entry.message = message;
+        entry.sequence = ++lastSequence;
+        outgoing.push_back(entry);
         pump();
     }
 
     void pump()
     {
         while (paho && state == STATE_CONNECTED && !outgoing.empty()) {
-            const Message &message = outgoing.front();
+            Outgoing &entry = outgoing.front();
+            const Message &message = entry.message;
             const QByteArray payload = message.payload();
             auto pahoMessage =
                 mqtt::make_message(message.topic().toStdString(), payload.constData(),
                                    size_t(payload.size()), message.qos(), message.retain());
-            auto *context = new Message(message);
+            entry.connection = connection;
+            auto *context = new Outgoing(entry);
             try {
                 paho->publish(pahoMessage, context, publishListener);
             } catch (const mqtt::exception &exception) {
                 delete context;
                 const int code = exception.get_return_code();
+                if (isMessageError(code)) {
+                    qWarning() << "mqtt library refused the message on" << message.topic()
+                               << exception.what() << "- dropped";
+                    outgoing.pop_front();
+                    continue;
+                }
                 if (code == MQTTASYNC_MAX_MESSAGES_INFLIGHT ||
                     code == MQTTASYNC_MAX_BUFFERED_MESSAGES)
                     pumpTimer->start(5); // the window frees as acknowledgements come in
@@ -223,17 +280,46 @@ public:
         }
     }
 
-    // A message Paho could not deliver (the connection broke under it).
-    void requeueFailed(const Message &message)
+    // A message Paho could not deliver: the connection broke under it.
+    void requeueFailed(Outgoing failed)
     {
-        if (message.qos() == 0)
+        if (failed.message.qos() == 0)
             return;
-        // It is older than everything queued, so a full buffer drops it first.
-        if (int(outgoing.size()) >= offlineLimit) {
-            qWarning() << "mqtt publish buffer full, oldest message dropped on" << message.topic();
-            return;
+        // Paho reports the failures of one broken connection oldest first. A broker that
+        // refuses a message drops the connection as it reads it, so the oldest message in
+        // flight is the suspect; one that broke every connection it was sent on is dropped
+        // rather than sent for ever.
+        if (failed.connection != lastBlamedConnection) {
+            lastBlamedConnection = failed.connection;
+            if (++failed.refusals >= refusalLimit) {
+                qWarning() << "mqtt broker dropped the connection each time the message on"
+                           << failed.message.topic() << "was sent (" << failed.refusals
+                           << "times ); message dropped";
+                return;
+            }
         }
-        outgoing.push_front(message);
+        // Back in publishing order, ahead of everything published after it; a message that
+        // is queued already is not queued twice.
+        auto at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
+            return o.sequence >= failed.sequence;
+        });
+        if (at != outgoing.end() && at->sequence == failed.sequence)
+            return;
+        if (int(outgoing.size()) >= offlineLimit) {
+            // Older than what is queued behind it: a full buffer drops the oldest.
+            if (at == outgoing.begin()) {
+                qWarning() << "mqtt publish buffer full, oldest message dropped on"
+                           << failed.message.topic();
+                return;
+            }
+            qWarning() << "mqtt publish buffer full, oldest message dropped on"
+                       << outgoing.front().message.topic();
+            outgoing.pop_front();
+            at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
+                return o.sequence >= failed.sequence;
+            });
+        }
+        outgoing.insert(at, failed);
         pump();
     }
 
@@ -292,7 +378,10 @@ public:
     quint64 connectAttempt = 0;
     std::atomic<ConnectionState> state{STATE_INIT};
     bool userDisconnected = false;
-    std::deque<Message> outgoing;
+    std::deque<Outgoing> outgoing;
+    quint64 lastSequence = 0;
+    quint64 connection = 0; // counts the connections made
+    quint64 lastBlamedConnection = 0;
 
     QHostAddress host;
     QString hostName;
@@ -341,10 +430,10 @@ void ClientPrivate::ConnectListener::on_failure(const mqtt::token &token)
 
 void ClientPrivate::PublishListener::on_success(const mqtt::token &token)
 {
-    std::unique_ptr<Message> message(static_cast<Message *>(token.get_user_context()));
-    if (!message || !relay)
+    std::unique_ptr<Outgoing> entry(static_cast<Outgoing *>(token.get_user_context()));
+    if (!entry || !relay)
         return;
-    const Message sent = *message;
+    const Message sent = entry->message;
     relay->post([sent](ClientPrivate *d) {
         emit d->q->published(sent, sent.id());
         d->pump();
@@ -353,12 +442,12 @@ void ClientPrivate::PublishListener::on_success(const mqtt::token &token)
 
 void ClientPrivate::PublishListener::on_failure(const mqtt::token &token)
 {
-    std::unique_ptr<Message> message(static_cast<Message *>(token.get_user_context()));
-    if (!message || !relay)
+    std::unique_ptr<Outgoing> entry(static_cast<Outgoing *>(token.get_user_context()));
+    if (!entry || !relay)
         return;
-    // A QoS 1/2 message that could not be delivered goes back to the front of the queue and is
-    // sent again after the next connection.
-    const Message failed = *message;
+    // A QoS 1/2 message that could not be delivered goes back into the queue and is sent again
+    // after the next connection.
+    const Outgoing failed = *entry;
     relay->post([failed](ClientPrivate *d) { d->requeueFailed(failed); });
 }
 

@@ -24,6 +24,14 @@ QString brokerFile(quint16 port, const char *what)
                                   : QByteArray("CRANE_TEST_BROKER_");
     return env((prefix + what).constData());
 }
+
+pid_t brokerPid(quint16 port)
+{
+    QFile pidFile(brokerFile(port, "PIDFILE"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(pidFile.readAll().trimmed().toInt());
+}
 } // namespace
 
 QString BrokerFixture::logFile(quint16 port)
@@ -40,13 +48,36 @@ bool BrokerFixture::isListening(quint16 port)
     return up;
 }
 
+bool BrokerFixture::freeze(quint16 port)
+{
+    const pid_t pid = brokerPid(port);
+    return pid > 0 && ::kill(pid, SIGSTOP) == 0;
+}
+
+bool BrokerFixture::thaw(quint16 port)
+{
+    const pid_t pid = brokerPid(port);
+    return pid > 0 && ::kill(pid, SIGCONT) == 0;
+}
+
+bool BrokerFixture::kill(quint16 port)
+{
+    const pid_t pid = brokerPid(port);
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        if (::kill(pid, 0) != 0 && !isListening(port))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 bool BrokerFixture::stop(quint16 port)
 {
-    QFile pidFile(brokerFile(port, "PIDFILE"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return false;
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
-    pidFile.close();
+    const pid_t pid = brokerPid(port);
     if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
         return false;
     QElapsedTimer timer;
