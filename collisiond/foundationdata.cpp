@@ -12,3 +12,8 @@ bool hasFiniteNumbers(const FoundationData &record)
     }
     return true;
 }
+
+bool isUsableSafeDistance(double safelen)
+{
+    return std::isfinite(float(safelen)) && float(safelen) > 0.0f;
+}

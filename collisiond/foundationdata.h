@@ -39,6 +39,10 @@ Q_DECLARE_METATYPE(FoundationData)
 // a check, since a NaN distance neither raises nor withdraws an alarm.
 bool hasFiniteNumbers(const FoundationData &record);
 
+// Both collision thresholds follow the safe distance: one that is not a positive finite number
+// would switch the checks off.
+bool isUsableSafeDistance(double safelen);
+
 // The collision engine's record of one neighbour.
 struct tBasis
 {
