@@ -1,5 +1,7 @@
 #include "maintenancerules.h"
 
+#include <jsontext.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -7,14 +9,13 @@ namespace Maintenance {
 
 namespace {
 
+// Every text from the local bus and the platform passes here.
 QJsonObject parseObject(const QString &text, bool *ok = nullptr)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    const bool valid = error.error == QJsonParseError::NoError && document.isObject();
+    const std::optional<QJsonObject> object = JsonText::parseObject(text.toUtf8());
     if (ok)
-        *ok = valid;
-    return valid ? document.object() : QJsonObject();
+        *ok = object.has_value();
+    return object.value_or(QJsonObject());
 }
 
 QByteArray compact(const QJsonObject &object)

@@ -129,6 +129,12 @@ void MaintenanceRulesTest::mapsPlatformCommandsToTheirLocalTopics_data()
     QTest::newRow("command not a text") << R"({"command":7})" << CommandKind::Ignored << "";
     QTest::newRow("array") << R"([{"command":"Screenshot"}])" << CommandKind::Ignored << "";
     QTest::newRow("not json") << "Screenshot" << CommandKind::Ignored << "";
+    // Any peer on the platform broker could grow the bridge with these (Qt's parser leaks).
+    QTest::newRow("repeated key") << R"({"command":"Screenshot","command":"Screenshot"})"
+                                  << CommandKind::Ignored << "";
+    QTest::newRow("repeated key in a member")
+        << R"({"command":"CfgCamera","camera":[{"H50":1,"H50":[1]}]})" << CommandKind::Ignored
+        << "";
 }
 
 void MaintenanceRulesTest::mapsPlatformCommandsToTheirLocalTopics()
