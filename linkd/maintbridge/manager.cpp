@@ -314,7 +314,8 @@ void Manager::replyLocalCfg()
 {
     // The platform reads the reports one by one; the pauses keep them apart on its side. A
     // timer paces them, so relaying goes on meanwhile; a new request starts the replay afresh.
-    m_replay = QStringList{m_workset, m_moment, m_threshold, m_generic, m_calibration, m_identityInfo};
+    m_replay =
+        QStringList{m_workset, m_moment, m_threshold, m_generic, m_calibration, m_identityInfo};
     if (!m_replayTimer->isActive())
         replayNext();
 }
