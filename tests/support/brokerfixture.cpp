@@ -32,6 +32,23 @@ pid_t brokerPid(quint16 port)
         return 0;
     return pid_t(pidFile.readAll().trimmed().toInt());
 }
+
+// Sends the signal and waits until the broker is gone and its port closed.
+bool endBroker(quint16 port, int signal)
+{
+    const pid_t pid = brokerPid(port);
+    if (pid <= 0 || ::kill(pid, signal) != 0)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        if (::kill(pid, 0) != 0 && !BrokerFixture::isListening(port))
+            return true;
+        QThread::msleep(20);
+    }
+    ::kill(pid, SIGKILL);
+    return false;
+}
 } // namespace
 
 QString BrokerFixture::logFile(quint16 port)
@@ -62,33 +79,12 @@ bool BrokerFixture::thaw(quint16 port)
 
 bool BrokerFixture::kill(quint16 port)
 {
-    const pid_t pid = brokerPid(port);
-    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        if (::kill(pid, 0) != 0 && !isListening(port))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
+    return endBroker(port, SIGKILL);
 }
 
 bool BrokerFixture::stop(quint16 port)
 {
-    const pid_t pid = brokerPid(port);
-    if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        if (::kill(pid, 0) != 0 && !isListening(port))
-            return true;
-        QThread::msleep(20);
-    }
-    ::kill(pid, SIGKILL);
-    return false;
+    return endBroker(port, SIGTERM);
 }
 
 bool BrokerFixture::start(quint16 port)

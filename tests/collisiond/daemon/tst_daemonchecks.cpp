@@ -41,6 +41,8 @@ private slots:
     void alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards();
 
 private:
+    // The own crane with one neighbour, T2, whose jib points away from the own one.
+    void startBesideNeighbourFarApart(const PlatformPeer &neighbour);
     void stopLocalBus();
     // Starts the local broker and an observer of "Local/Alarm" while the daemon is held, so
     // the observer hears whatever the daemon sends on its reconnection.
@@ -187,16 +189,18 @@ void DaemonChecksTest::reportsSilentNeighbourOffline()
     QCOMPARE(statusOf(local.messages().last(), 1), QStringLiteral("online"));
 }
 
-void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
+void DaemonChecksTest::startBesideNeighbourFarApart(const PlatformPeer &neighbour)
 {
     QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
                         m_caseDirectory + QStringLiteral("/jcjj.txt")));
     setUpOwnCrane(0, 10, 5);
-    {
-        const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
-        sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
-        sendNeighbourData(neighbour, 90, 40, 2); // far apart
-    }
+    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
+    sendNeighbourData(neighbour, 90, 40, 2);
+}
+
+void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
+{
+    startBesideNeighbourFarApart(PlatformPeer(neighbourPrefix, QStringLiteral("DEV-N1")));
 
     const QString localSubscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
     QVERIFY(TestSupport::BrokerFixture::restart());
@@ -267,12 +271,8 @@ std::unique_ptr<BusObserver> DaemonChecksTest::restartLocalBus()
 
 void DaemonChecksTest::alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards()
 {
-    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
-                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
-    setUpOwnCrane(0, 10, 5);
     const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
-    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
-    sendNeighbourData(neighbour, 90, 40, 2); // far apart
+    startBesideNeighbourFarApart(neighbour);
 
     // The jibs come to overlap while the screen's bus is down; they stay so.
     stopLocalBus();

@@ -25,7 +25,6 @@ struct ThreadedClient
 {
     ThreadedClient()
     {
-        client = new QMQTT::Client(QHostAddress::LocalHost, 1883);
         client->setClientId(QStringLiteral("qmqtt-test"));
         client->setAutoReconnect(true);
         client->setAutoReconnectInterval(100);
@@ -52,9 +51,24 @@ struct ThreadedClient
             client, [gate = gate] { gate->acquire(); }, Qt::QueuedConnection);
     }
     void release() { gate->release(); }
+    // Lets `configure` set the client up in its thread, connects and waits for the connection.
+    template <typename Configure> bool connectAndWait(Configure configure)
+    {
+        inThread([this, configure] {
+            configure(client);
+            client->connectToHost();
+        });
+        return QTest::qWaitFor([this] { return connected.count() >= 1; }, 5000);
+    }
+    bool connectAndWait()
+    {
+        return connectAndWait([](QMQTT::Client *) {});
+    }
 
     QThread thread;
-    QMQTT::Client *client;
+    QMQTT::Client *client = new QMQTT::Client(QHostAddress::LocalHost, 1883);
+    QSignalSpy connected{client, &QMQTT::Client::connected};
+    QSignalSpy disconnected{client, &QMQTT::Client::disconnected};
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
 };
 
@@ -149,13 +163,10 @@ private slots:
         QVERIFY(observer.isConnected());
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy connected(client, &QMQTT::Client::connected);
-        QSignalSpy disconnected(client, &QMQTT::Client::disconnected);
-        threaded.inThread([client] { client->connectToHost(); });
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+        QVERIFY(threaded.connectAndWait());
 
         QVERIFY(BrokerFixture::stop());
-        QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(threaded.disconnected.count(), 1, 5000);
         threaded.inThread([client] {
             client->publish(message(QStringLiteral("test/offline"), "first", 1));
             client->publish(message(QStringLiteral("test/offline"), "lost", 0));
@@ -164,7 +175,7 @@ private slots:
         QCOMPARE(client->offlineBufferSize(), 2);
 
         QVERIFY(BrokerFixture::start());
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(threaded.connected.count(), 2, 10000);
 
         BusObserver lateObserver(1883, {QStringLiteral("test/#")});
         // The observer connected before the restart lost its session; a new one checks delivery.
@@ -184,7 +195,6 @@ private slots:
         QVERIFY(BrokerFixture::stop());
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy connected(client, &QMQTT::Client::connected);
         QSignalSpy errors(client, &QMQTT::Client::error);
         threaded.inThread([client] {
             client->setOfflineBufferLimit(3);
@@ -203,7 +213,7 @@ private slots:
         BusObserver observer(1883, {QStringLiteral("test/buffered")});
         QVERIFY(observer.isConnected());
         threaded.release();
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(threaded.connected.count(), 1, 10000);
         QVERIFY(observer.waitForCount(QStringLiteral("test/buffered"), 3, 5000));
         QTest::qWait(200);
         QCOMPARE(payloadsOn(observer, QStringLiteral("test/buffered")),
@@ -217,13 +227,7 @@ private slots:
         QVERIFY(observer.isConnected());
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy connected(client, &QMQTT::Client::connected);
-        QSignalSpy disconnected(client, &QMQTT::Client::disconnected);
-        threaded.inThread([client] {
-            client->setOfflineBufferLimit(3);
-            client->connectToHost();
-        });
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+        QVERIFY(threaded.connectAndWait([](QMQTT::Client *c) { c->setOfflineBufferLimit(3); }));
 
         // Hold the client off the broker by pointing it at a closed port, keep five publishes.
         threaded.inThread([client] {
@@ -235,10 +239,8 @@ private slots:
         threaded.inThread([client] { client->connectToHost(); });
         QVERIFY(observer.waitForCount(QStringLiteral("test/ordered"), 3, 5000));
         QTest::qWait(200);
-        QList<QByteArray> payloads;
-        for (const auto &m : observer.messagesOn(QStringLiteral("test/ordered")))
-            payloads << m.payload;
-        QCOMPARE(payloads, (QList<QByteArray>{"3", "4", "5"}));
+        QCOMPARE(payloadsOn(observer, QStringLiteral("test/ordered")),
+                 (QList<QByteArray>{"3", "4", "5"}));
     }
 
     // A stalled link: the broker reads nothing until the keep-alive gives the link up. What
@@ -250,13 +252,7 @@ private slots:
         QVERIFY(observer.isConnected());
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy connected(client, &QMQTT::Client::connected);
-        QSignalSpy disconnected(client, &QMQTT::Client::disconnected);
-        threaded.inThread([client] {
-            client->setKeepAlive(1);
-            client->connectToHost();
-        });
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+        QVERIFY(threaded.connectAndWait([](QMQTT::Client *c) { c->setKeepAlive(1); }));
 
         QVERIFY(BrokerFixture::freeze());
         auto thaw = qScopeGuard([] { BrokerFixture::thaw(); });
@@ -264,9 +260,9 @@ private slots:
             client->publish(message(QStringLiteral("test/alarm"), "raise", 1));
             client->publish(message(QStringLiteral("test/alarm"), "clear", 1));
         });
-        QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(threaded.disconnected.count(), 1, 15000);
         QVERIFY(BrokerFixture::thaw());
-        QTRY_VERIFY_WITH_TIMEOUT(connected.count() >= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(threaded.connected.count() >= 2, 15000);
         // Published after the reconnection: once it is here, everything before it is too.
         threaded.inThread(
             [client] { client->publish(message(QStringLiteral("test/alarm"), "end", 1)); });
@@ -286,10 +282,7 @@ private slots:
     {
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy connected(client, &QMQTT::Client::connected);
-        QSignalSpy disconnected(client, &QMQTT::Client::disconnected);
-        threaded.inThread([client] { client->connectToHost(); });
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+        QVERIFY(threaded.connectAndWait());
 
         QVERIFY(BrokerFixture::freeze());
         threaded.inThread([client] {
@@ -297,14 +290,14 @@ private slots:
                 client->publish(message(QStringLiteral("test/ordered"), QByteArray::number(i), 1));
         });
         QVERIFY(BrokerFixture::kill());
-        QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(threaded.disconnected.count(), 1, 10000);
 
         threaded.hold();
         QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
         BusObserver observer(1883, {QStringLiteral("test/ordered")});
         QVERIFY(observer.isConnected());
         threaded.release();
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(threaded.connected.count(), 2, 10000);
         threaded.inThread(
             [client] { client->publish(message(QStringLiteral("test/ordered"), "6", 1)); });
         QVERIFY(observer.waitForCount(QStringLiteral("test/ordered"), 6, 10000));
@@ -345,12 +338,7 @@ private slots:
         QVERIFY(observer.isConnected());
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy connected(client, &QMQTT::Client::connected);
-        threaded.inThread([client] {
-            client->setPort(port);
-            client->connectToHost();
-        });
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+        QVERIFY(threaded.connectAndWait([](QMQTT::Client *c) { c->setPort(port); }));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         threaded.inThread([client, badTopic, badPayload] {
@@ -359,9 +347,9 @@ private slots:
         });
         QVERIFY(observer.waitForCount(QStringLiteral("test/good"), 1, 15000));
         QTest::qWait(1500); // a looping client would be reconnecting by now
-        const int connections = connected.count();
+        const int connections = threaded.connected.count();
         QTest::qWait(1500);
-        QCOMPARE(connected.count(), connections);
+        QCOMPARE(threaded.connected.count(), connections);
         QCOMPARE(client->offlineBufferSize(), 0);
         QCOMPARE(payloadsOn(observer, QStringLiteral("test/good")), QList<QByteArray>{"good"});
         QVERIFY(observer.messagesOn(badTopic).isEmpty());
@@ -373,16 +361,12 @@ private slots:
         QVERIFY(observer.isConnected());
         {
             ThreadedClient threaded;
-            QMQTT::Client *client = threaded.client;
-            QSignalSpy connected(client, &QMQTT::Client::connected);
-            threaded.inThread([client] {
-                client->setWillTopic(QStringLiteral("test/will"));
-                client->setWillMessage("gone");
-                client->setWillQos(1);
-                client->setWillRetain(true);
-                client->connectToHost();
-            });
-            QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+            QVERIFY(threaded.connectAndWait([](QMQTT::Client *c) {
+                c->setWillTopic(QStringLiteral("test/will"));
+                c->setWillMessage("gone");
+                c->setWillQos(1);
+                c->setWillRetain(true);
+            }));
         }
         // The client is gone; a will would have been sent by now. Retained, so a late
         // subscriber would see it too.
@@ -438,12 +422,7 @@ private slots:
     {
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy connected(client, &QMQTT::Client::connected);
-        threaded.inThread([client] {
-            client->setClientId(QString());
-            client->connectToHost();
-        });
-        QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+        QVERIFY(threaded.connectAndWait([](QMQTT::Client *c) { c->setClientId(QString()); }));
         QVERIFY(client->isConnectedToHost());
     }
 };

@@ -74,6 +74,8 @@ private:
     bool waitUntilListening(const QString &device);
     bool platformSend(const QString &device, const char *channel, const QByteArray &payload);
     bool openDebug(const QString &mode);
+    // Exactly one screenshot command, this one, has reached the local bus.
+    void expectOnlyScreenshotRelayed(const QByteArray &payload);
     QList<QByteArray> replies() const;
 
     std::unique_ptr<Manager> m_manager;
@@ -455,11 +457,16 @@ void ManagerTest::newDeviceIdIsListenedToAtOnce()
     // The old id's commands are not ours any more.
     QVERIFY(platformSend(QStringLiteral("D1"), "Response", fixture("Screenshot.json")));
     QVERIFY(platformSend(QStringLiteral("D2"), "Demand", R"({"command":"Screenshot","n":2})"));
+    expectOnlyScreenshotRelayed(R"({"command":"Screenshot","n":2})");
+}
+
+void ManagerTest::expectOnlyScreenshotRelayed(const QByteArray &payload)
+{
     QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Screenshot/Rx")));
     QTest::qWait(200);
     const auto relayed = m_local->messagesOn(QStringLiteral("Local/Screenshot/Rx"));
     QCOMPARE(relayed.size(), 1);
-    QCOMPARE(relayed.first().payload, QByteArray(R"({"command":"Screenshot","n":2})"));
+    QCOMPARE(relayed.first().payload, payload);
 }
 
 void ManagerTest::ignoresMalformedPlatformCommands()
@@ -551,11 +558,7 @@ void ManagerTest::refusesDeviceIdsThatWouldWidenItsSubscriptions()
 
     QVERIFY(platformSend(QStringLiteral("D7"), "Response", R"({"command":"Screenshot","n":7})"));
     QVERIFY(platformSend(QStringLiteral("D1"), "Response", R"({"command":"Screenshot","n":1})"));
-    QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Screenshot/Rx")));
-    QTest::qWait(200);
-    const auto relayed = m_local->messagesOn(QStringLiteral("Local/Screenshot/Rx"));
-    QCOMPARE(relayed.size(), 1);
-    QCOMPARE(relayed.first().payload, QByteArray(R"({"command":"Screenshot","n":1})"));
+    expectOnlyScreenshotRelayed(R"({"command":"Screenshot","n":1})");
 }
 
 QTEST_GUILESS_MAIN(ManagerTest)
