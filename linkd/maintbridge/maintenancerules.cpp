@@ -1,6 +1,7 @@
 #include "maintenancerules.h"
 
 #include <jsontext.h>
+#include <topiclevel.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,7 +42,7 @@ QString topicPrefix()
 
 Topics Topics::forDevice(const QString &deviceId)
 {
-    if (deviceId.isEmpty())
+    if (!TopicLevel::isUsable(deviceId))
         return {};
     const QString base = topicPrefix() + deviceId;
     return {base + QStringLiteral("/Request"), base + QStringLiteral("/Response"),

@@ -72,6 +72,9 @@ void MaintenanceRulesTest::buildsMaintenanceTopicsOnlyForAKnownDevice()
     QCOMPARE(topics.demand, QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/D1/Demand"));
     QVERIFY(Topics::forDevice(QString()).isEmpty());
     QVERIFY(Topics::forDevice(QString()).response.isEmpty());
+    // "+" or "#" would subscribe other devices' commands, "/" another device's topics.
+    for (const char *id : {"+", "#", "D/1", "D+1"})
+        QVERIFY(Topics::forDevice(QLatin1String(id)).response.isEmpty());
 }
 
 void MaintenanceRulesTest::readsDeviceIdFromDuidReport_data()
