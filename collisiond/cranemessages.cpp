@@ -75,12 +75,7 @@ bool Worksetdata(const QJsonObject &object, FoundationData *record)
         number("reararm", &record->reararm);
         number("armwidth", &record->armwidth);
         // A missing, zero or negative safe distance must never switch the checks off.
-        const QJsonValue safelen = general.value(QLatin1String("safelen"));
-        if (safelen.isDouble() && isUsableSafeDistance(safelen.toDouble()))
-            record->safelen = float(safelen.toDouble());
-        else
-            qWarning() << "work set safelen" << safelen
-                       << "is not a positive number, safe distance stays" << record->safelen;
+        takeSafeDistance(general.value(QLatin1String("safelen")), *record, "work set");
         record->name = general.value(QLatin1String("fieldnumber")).toString();
         record->type = general.value(QLatin1String("type")).toString();
         record->heightzero = general.value(QLatin1String("heightzero")).toString();

@@ -1,5 +1,7 @@
 #include "foundationdata.h"
 
+#include <QDebug>
+
 #include <cmath>
 
 bool hasFiniteNumbers(const FoundationData &record)
@@ -13,7 +15,17 @@ bool hasFiniteNumbers(const FoundationData &record)
     return true;
 }
 
-bool isUsableSafeDistance(double safelen)
+bool takeSafeDistance(const QJsonValue &value, FoundationData &record, const char *source)
 {
-    return std::isfinite(float(safelen)) && float(safelen) > 0.0f;
+    const float safelen = float(value.toDouble(0.0));
+    if (value.isDouble() && std::isfinite(safelen) && safelen > 0.0f) {
+        record.safelen = safelen;
+        return true;
+    }
+    const QString shown = value.isUndefined() ? QStringLiteral("(missing)")
+                          : value.isDouble()  ? QString::number(value.toDouble())
+                                              : QStringLiteral("(not a number)");
+    qWarning().noquote() << source << "safelen" << shown
+                         << "is not a positive number, safe distance stays" << record.safelen;
+    return false;
 }

@@ -116,12 +116,7 @@ void localDataFromJson(const QJsonObject &o, FoundationData &r)
     readNumber(o, "foundation", &r.foundation);
     readNumber(o, "reararm", &r.reararm);
     readNumber(o, "offset", &r.offset);
-    const QJsonValue safelen = o.value(QLatin1String("safelen"));
-    if (safelen.isDouble() && isUsableSafeDistance(safelen.toDouble()))
-        r.safelen = float(safelen.toDouble());
-    else if (!safelen.isUndefined())
-        qWarning() << "state file safelen" << safelen
-                   << "is not a positive number, safe distance stays" << r.safelen;
+    takeSafeDistance(o.value(QLatin1String("safelen")), r, "state file");
     readText(o, "name", &r.name);
     readText(o, "MqttTop", &r.MqttTop);
     readText(o, "MqttDataTop", &r.MqttDataTop);
