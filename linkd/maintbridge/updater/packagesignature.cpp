@@ -79,7 +79,7 @@ bool verify(const QString &filePath, const QByteArray &signature, const QString 
         if (mapped)
             package.unmap(mapped);
     } else {
-        // The digest is fed from the file piece by piece: packages may be large.
+        // The digest is fed from the file in chunks: packages may be large.
         QByteArray chunk(chunkSize, Qt::Uninitialized);
         for (;;) {
             const qint64 read = package.read(chunk.data(), chunk.size());

@@ -231,16 +231,16 @@ void Updatever::updatePakageZipSlots()
 {
     if (!m_reply)
         return;
-    // Straight to the file, piece by piece: a package is never held in memory.
+    // Straight to the file, chunk by chunk: a package is never held in memory.
     while (m_reply && m_reply->bytesAvailable() > 0) {
-        const QByteArray piece = m_reply->read(64 * 1024);
-        m_downloaded += piece.size();
+        const QByteArray chunk = m_reply->read(64 * 1024);
+        m_downloaded += chunk.size();
         if (m_downloaded > m_settings.maxBytes) {
             refuseOversizedDownload(m_downloaded);
             return;
         }
-        m_packageFile.write(piece);
-        qDebug() << "down load file ing ..... byte:" << piece.size();
+        m_packageFile.write(chunk);
+        qDebug() << "down load file ing ..... byte:" << chunk.size();
     }
 }
 

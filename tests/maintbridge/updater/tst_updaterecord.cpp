@@ -69,12 +69,12 @@ qint64 peakResidentKiB()
 
 void UpdateRecordTest::largePackagesAreCheckedWithoutLoadingThem()
 {
-    // A 48 MiB package, written in pieces so the test itself never holds it.
-    constexpr int pieces = 48;
+    // A 48 MiB package, written in chunks so the test itself never holds it.
+    constexpr int chunks = 48;
     const QString payload = QDir(m_folder.path()).filePath(QStringLiteral("payload.bin"));
     QFile file(payload);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    for (int i = 0; i < pieces; ++i)
+    for (int i = 0; i < chunks; ++i)
         QCOMPARE(file.write(QByteArray(1 << 20, char('a' + i % 26))), qint64(1 << 20));
     file.close();
     const QString archive = QDir(m_folder.path()).filePath(QStringLiteral("large.zip"));
@@ -417,7 +417,7 @@ void UpdateRecordTest::verifiesDetachedSignatures_data()
     QTest::addColumn<int>("size");
     QTest::newRow("ec signature") << "publisher"
                                   << "ec" << false << true << 0;
-    // Checked piece by piece: a change in the last piece must count.
+    // Checked in chunks: a change in the last chunk must count.
     QTest::newRow("large package") << "publisher"
                                    << "ec" << false << true << (1 << 20) + 7;
     QTest::newRow("large package changed at its end") << "publisher"
