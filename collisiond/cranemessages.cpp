@@ -1,5 +1,7 @@
 #include "cranemessages.h"
 
+#include <topiclevel.h>
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -72,25 +74,14 @@ bool Worksetdata(const QJsonObject &object, FoundationData *record)
         number("craneheight", &record->craneheight);
         number("reararm", &record->reararm);
         number("armwidth", &record->armwidth);
-        // A missing safe distance must never turn the collision thresholds into 0.
-        const QJsonValue safelen = general.value(QLatin1String("safelen"));
-        if (safelen.isDouble())
-            number("safelen", &record->safelen);
-        else
-            qWarning() << "work set without a numeric safelen, safe distance stays"
-                       << record->safelen;
+        // A missing, zero or negative safe distance must never switch the checks off.
+        takeSafeDistance(general.value(QLatin1String("safelen")), *record, "work set");
         record->name = general.value(QLatin1String("fieldnumber")).toString();
         record->type = general.value(QLatin1String("type")).toString();
         record->heightzero = general.value(QLatin1String("heightzero")).toString();
         return true;
     }
     return false;
-}
-
-bool isUsableTopicLevel(const QString &level)
-{
-    return !level.isEmpty() && !level.contains(QLatin1Char('/')) &&
-           !level.contains(QLatin1Char('+')) && !level.contains(QLatin1Char('#'));
 }
 
 QString platformDataPrefix(int type, const QString &company, const QString &department,
@@ -132,13 +123,9 @@ bool parseJsonObject(const QJsonObject &message, FoundationData &record)
     const QString projectId = idOf(project);
     const QString vendorId = idOf(reginfo.value(QLatin1String("vendor")).toObject());
     const QString ownerId = idOf(reginfo.value(QLatin1String("owner")).toObject());
-    for (const QString &id : {companyId, departmentId, projectId, vendorId, ownerId}) {
-        if (!isUsableTopicLevel(id)) {
-            qWarning() << "identity refused: id" << id
-                       << "is empty or holds '/', '+' or '#'; platform prefix unchanged";
-            return false;
-        }
-    }
+    if (!TopicLevel::accept(QStringLiteral("identity"),
+                            {companyId, departmentId, projectId, vendorId, ownerId}))
+        return false;
 
     record.MqttTop = platformSubscriptionPrefix(type, companyId, departmentId, projectId);
     record.name = reginfo.value(QLatin1String("generic"))

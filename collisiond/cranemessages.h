@@ -14,12 +14,8 @@ void backdata(const QJsonObject &object, float *rotation, float *travel, float *
 
 // Applies the first "workset" element whose "object" is "general" to the record and returns
 // true; returns false (record unchanged) when there is none. Missing numbers give 0, except
-// "safelen", which keeps the current safe distance when missing, not a number or not finite.
+// "safelen", which keeps the current safe distance unless it is a positive finite number.
 bool Worksetdata(const QJsonObject &object, FoundationData *record);
-
-// A text that may stand as one level of a platform topic: not empty and free of the
-// separator and the wildcards, which would reshape a subscription filter.
-bool isUsableTopicLevel(const QString &level);
 
 // Builds the own crane's name and both forms of the platform topic prefix from an identity
 // report ("reginfo"). Refuses (false, logged, record unchanged) an identity whose company,

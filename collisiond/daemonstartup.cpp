@@ -38,6 +38,8 @@ DaemonWorkers startDaemonWorkers()
     QObject::connect(platform, &MqttThread::CollideSignal, engine, &JCJJ::CollideSlots);
     QObject::connect(local, &LocalData::Localdatasignals, engine, &JCJJ::mylocal);
     QObject::connect(engine, &JCJJ::CollideMessageSignals, local, &LocalData::AlarmSlots);
+    QObject::connect(local, &LocalData::LocalLinkConnectedSignal, engine,
+                     &JCJJ::republishRaisedAlarms);
     QObject::connect(engine, &JCJJ::VicinityAttributeSignals, local,
                      &LocalData::VicinityAttributeSlots);
     QObject::connect(engine, &JCJJ::VicinitytoVSignals, platform,

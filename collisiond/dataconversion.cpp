@@ -3,6 +3,8 @@
 #include "mymqtt.h"
 #include "statefiles.h"
 
+#include <jsontext.h>
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,8 +46,7 @@ bool DataConversion::isUnrecognisedTopic(const QString &topic)
 
 void DataConversion::onReceived(const QMQTT::Message &message)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(message.payload());
-    if (!document.isObject() || !isUnrecognisedTopic(message.topic()))
+    if (!JsonText::parseObject(message.payload()) || !isUnrecognisedTopic(message.topic()))
         return;
     qDebug() << "主题A" << QString(QChar(message.qos())) << message.topic();
     StateFiles::echo(QString(), message.payload());
@@ -54,13 +55,13 @@ void DataConversion::onReceived(const QMQTT::Message &message)
 void DataConversion::Calculation(QString json, QString unused)
 {
     Q_UNUSED(unused)
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (!document.isObject()) {
-        qDebug() << "JSON parse error:" << error.errorString();
+    QString why;
+    const std::optional<QJsonObject> parsed = JsonText::parseObject(json.toUtf8(), &why);
+    if (!parsed) {
+        qDebug() << "JSON parse error:" << why;
         return;
     }
-    const QJsonObject upload = document.object();
+    const QJsonObject &upload = *parsed;
     const QJsonValue idcard = upload.value(QLatin1String("idcard"));
     if ((idcard.isDouble() && idcard.toDouble() == 0) ||
         upload.value(QLatin1String("upLoad")).toString() != QLatin1String("calibration") ||

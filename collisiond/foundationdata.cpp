@@ -1,5 +1,7 @@
 #include "foundationdata.h"
 
+#include <QDebug>
+
 #include <cmath>
 
 bool hasFiniteNumbers(const FoundationData &record)
@@ -11,4 +13,19 @@ bool hasFiniteNumbers(const FoundationData &record)
             return false;
     }
     return true;
+}
+
+bool takeSafeDistance(const QJsonValue &value, FoundationData &record, const char *source)
+{
+    const float safelen = float(value.toDouble(0.0));
+    if (value.isDouble() && std::isfinite(safelen) && safelen > 0.0f) {
+        record.safelen = safelen;
+        return true;
+    }
+    const QString shown = value.isUndefined() ? QStringLiteral("(missing)")
+                          : value.isDouble()  ? QString::number(value.toDouble())
+                                              : QStringLiteral("(not a number)");
+    qWarning().noquote() << source << "safelen" << shown
+                         << "is not a positive number, safe distance stays" << record.safelen;
+    return false;
 }

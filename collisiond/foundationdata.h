@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -38,6 +39,11 @@ Q_DECLARE_METATYPE(FoundationData)
 // False when any number of the record is NaN or infinite; such a record must not take part in
 // a check, since a NaN distance neither raises nor withdraws an alarm.
 bool hasFiniteNumbers(const FoundationData &record);
+
+// Both collision thresholds follow the safe distance: one that is not a positive finite number
+// would switch the checks off. Takes `value` into the record's safe distance when it is a usable
+// one; otherwise logs (naming `source`) and keeps the current one.
+bool takeSafeDistance(const QJsonValue &value, FoundationData &record, const char *source);
 
 // The collision engine's record of one neighbour.
 struct tBasis

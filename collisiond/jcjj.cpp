@@ -141,6 +141,22 @@ void JCJJ::CollideSlots(FoundationData foundata)
     structureCheck(record, neighbour, MParameter.MqttDataTop + MParameter.top);
 }
 
+void JCJJ::republishRaisedAlarms()
+{
+    QMutexLocker locker(&m_mutex);
+    const QString ownName = MParameter.MqttDataTop + MParameter.top;
+    for (const tBasis &record : qAsConst(basis)) {
+        if (record.alarmLatched)
+            emit CollideMessageSignals(record.slewingAlarmText, slewingAlarmLevel, ownName, true);
+        for (const auto &row : record.structureAlarmTexts) {
+            for (const QString &text : row) {
+                if (!text.isEmpty())
+                    emit CollideMessageSignals(text, structureAlarmLevel, ownName, true);
+            }
+        }
+    }
+}
+
 void JCJJ::positionNeighbour(const FoundationData &incoming)
 {
     // Positioning: both jibs point at each other along the line between the masts with the

@@ -75,6 +75,9 @@ public slots:
     void mylocal(FoundationData data);
     // One neighbour heard on the platform broker, with its fresh pose.
     void CollideSlots(FoundationData foundata);
+    // Raises every alarm the engine holds as raised once more: the screen may have missed
+    // them while the local bus was down (they travel at QoS 0).
+    void republishRaisedAlarms();
 
 signals:
     void CollideMessageSignals(QString alarm, int level, QString top, bool triggered);

@@ -4,10 +4,15 @@
 #include "cranemessages.h"
 #include "statefiles.h"
 
+#include <jsontext.h>
+#include <topiclevel.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +96,8 @@ void LocalData::mqttMode()
     wireClient(client, true);
     connect(client, &QMQTT::Client::connected, client, &LocalClient::mqttThreadSub);
     connect(client, &QMQTT::Client::received, this, &LocalData::onReceived);
+    connect(client, &QMQTT::Client::connected, this, &LocalData::onLinkConnected);
+    connect(client, &QMQTT::Client::disconnected, this, &LocalData::onLinkDisconnected);
     client->connectToHost();
 }
 
@@ -125,14 +132,13 @@ void LocalData::onReceived(const QMQTT::Message &message)
     if (kind == LocalTopic::Other || kind == LocalTopic::Collide)
         return;
 
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(message.payload(), &error);
-    if (!document.isObject()) {
-        qWarning() << "message on" << message.topic()
-                   << "is not a JSON object, dropped:" << error.errorString();
+    QString why;
+    const std::optional<QJsonObject> parsed = JsonText::parseObject(message.payload(), &why);
+    if (!parsed) {
+        qWarning() << "message on" << message.topic() << "is not a JSON object, dropped:" << why;
         return;
     }
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *parsed;
 
     switch (kind) {
     case LocalTopic::LiveData:
@@ -189,11 +195,8 @@ void LocalData::onDeviceId(const QJsonObject &object)
     if (!value.isString())
         return;
     const QString device = value.toString();
-    if (!isUsableTopicLevel(device)) {
-        qWarning() << "device id" << device
-                   << "refused: empty or holds '/', '+' or '#'; device id unchanged";
+    if (!TopicLevel::accept(QStringLiteral("device id"), {device}))
         return;
-    }
     founData.top = device;
     ConfigureStaticWrit();
     announcePlatformIdentity();
@@ -210,8 +213,45 @@ void LocalData::announcePlatformIdentity()
 void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered)
 {
     Q_UNUSED(top) // the alarm always goes to the own crane's screen
+    if (!m_linkUp) {
+        const auto sameAlarm = [&alarm, level](const Withdrawal &held) {
+            return held.alarm == alarm && held.level == level;
+        };
+        // A new raise of the same alarm supersedes a withdrawal held for it.
+        m_heldWithdrawals.erase(
+            std::remove_if(m_heldWithdrawals.begin(), m_heldWithdrawals.end(), sameAlarm),
+            m_heldWithdrawals.end());
+        if (!triggered) {
+            if (m_heldWithdrawals.size() >= heldWithdrawalLimit) {
+                qWarning() << "alarm withdrawal held too long, dropped:"
+                           << m_heldWithdrawals.first().alarm;
+                m_heldWithdrawals.removeFirst();
+            }
+            m_heldWithdrawals.append({alarm, level});
+        }
+    }
+    publishAlarm(alarm, level, triggered);
+}
+
+void LocalData::publishAlarm(const QString &alarm, int level, bool triggered)
+{
     onRegDevice(alarmTopic,
                 collisionAlarmReport(alarm, level, triggered, QDateTime::currentMSecsSinceEpoch()));
+}
+
+void LocalData::onLinkConnected()
+{
+    m_linkUp = true;
+    const QList<Withdrawal> held = m_heldWithdrawals;
+    m_heldWithdrawals.clear();
+    for (const Withdrawal &withdrawal : held)
+        publishAlarm(withdrawal.alarm, withdrawal.level, false);
+    emit LocalLinkConnectedSignal();
+}
+
+void LocalData::onLinkDisconnected()
+{
+    m_linkUp = false;
 }
 
 void LocalData::VicinityAttributeSlots(QString string)

@@ -35,9 +35,14 @@ public:
 
     FoundationData ownRecord() const { return founData; }
 
+    // Withdrawals kept while the local bus is down; beyond this the oldest is dropped.
+    static constexpr int heldWithdrawalLimit = 1000;
+
 public slots:
     void onReceived(const QMQTT::Message &message);
     void AlarmSlots(QString alarm, int level, QString top, bool triggered);
+    void onLinkConnected();
+    void onLinkDisconnected();
     void VicinityAttributeSlots(QString string);
     void VicinityAttitudeSlots(QString string);
     void VicinityStatusSlots(QString string);
@@ -47,6 +52,8 @@ signals:
     void TopSignals(QString top, QString name);
     void Localdatasignals(FoundationData data);
     void Radiosignals(QString string);
+    // The local bus is (again) connected: the engine raises its raised alarms once more.
+    void LocalLinkConnectedSignal();
 
 protected:
     void run() override;
@@ -58,6 +65,18 @@ private:
     void onIdentity(const QMQTT::Message &message, const QJsonObject &object);
     void onDeviceId(const QJsonObject &object);
     void announcePlatformIdentity();
+    void publishAlarm(const QString &alarm, int level, bool triggered);
+
+    struct Withdrawal
+    {
+        QString alarm;
+        int level = 0;
+    };
 
     FoundationData founData;
+    bool m_linkUp = false;
+    // Alarm reports go out at QoS 0, which the client drops while the bus is down. A raise
+    // lost there is raised again by the engine after the reconnection; a withdrawal lost
+    // there would leave the screen showing an alarm that has ended, so it is kept.
+    QList<Withdrawal> m_heldWithdrawals;
 };

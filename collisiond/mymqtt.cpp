@@ -4,6 +4,8 @@
 #include "cranemessages.h"
 #include "statefiles.h"
 
+#include <jsontext.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
@@ -70,10 +72,10 @@ void MqttThread::mqttMode()
 void MqttThread::onReceived(const QMQTT::Message &message)
 {
     const QString topic = message.topic();
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(message.payload(), &error);
-    if (!document.isObject()) {
-        qDebug() << "JSON parse error:" << error.errorString() << "on" << topic;
+    QString why;
+    const std::optional<QJsonObject> object = JsonText::parseObject(message.payload(), &why);
+    if (!object) {
+        qDebug() << "JSON parse error:" << why << "on" << topic;
         return;
     }
 
@@ -91,9 +93,9 @@ void MqttThread::onReceived(const QMQTT::Message &message)
     }
 
     if (channel == QLatin1String("Data")) {
-        onNeighbourData(sender, document.object());
+        onNeighbourData(sender, *object);
     } else if (channel == QLatin1String("Workset")) {
-        onNeighbourWorkset(sender, document.object());
+        onNeighbourWorkset(sender, *object);
         qDebug() << "主题" << message.qos() << topic;
         StateFiles::echo(QString(), message.payload());
     }

@@ -116,7 +116,7 @@ void localDataFromJson(const QJsonObject &o, FoundationData &r)
     readNumber(o, "foundation", &r.foundation);
     readNumber(o, "reararm", &r.reararm);
     readNumber(o, "offset", &r.offset);
-    readNumber(o, "safelen", &r.safelen);
+    takeSafeDistance(o.value(QLatin1String("safelen")), r, "state file");
     readText(o, "name", &r.name);
     readText(o, "MqttTop", &r.MqttTop);
     readText(o, "MqttDataTop", &r.MqttDataTop);

@@ -28,7 +28,8 @@ void echo(const QString &label, const QByteArray &text);
 
 // "localdata.txt": one object with 13 members.
 QJsonObject localDataToJson(const FoundationData &record);
-// Members that are missing, of another type or not finite keep the record's value.
+// Members that are missing, of another type or not finite keep the record's value; so does a
+// "safelen" that is not a positive number.
 void localDataFromJson(const QJsonObject &object, FoundationData &record);
 
 // "mymqtt.txt": one object per platform neighbour with 10 members.

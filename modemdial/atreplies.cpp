@@ -33,7 +33,9 @@ QString keyValue(const QString &reply, const QString &key)
 
 int signalLevelFromRssi(int rssi)
 {
-    if (rssi > 31)
+    // 0..31 are readings (99: none); anything else is no reading, and doubling it could
+    // overflow into a strong signal.
+    if (rssi < 0 || rssi > 31)
         return 0;
     const int dbm = 2 * rssi - 113;
     if (dbm >= -84)

@@ -10,7 +10,7 @@ namespace AtReply {
 // reply is too short, lacks the key or a CR LF, or holds the key only in another letter case.
 QString keyValue(const QString &reply, const QString &key);
 
-// 0 to 5 from the rssi of AT+CSQ / AT+CCSQ (99 and anything above 31: no measurement).
+// 0 to 5 from the rssi of AT+CSQ / AT+CCSQ (99 and anything outside 0..31: no measurement).
 int signalLevelFromRssi(int rssi);
 // Level from a "+CSQ:" value such as "18,99"; 0 unless it has exactly two fields.
 int signalLevelFromValue(const QString &value);

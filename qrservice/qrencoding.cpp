@@ -1,5 +1,7 @@
 #include "qrencoding.h"
 
+#include <jsontext.h>
+
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,12 +73,11 @@ QString qrcodeReply(const QString &dataUrl, qint64 timestampMs)
 
 std::optional<QString> requestedCode(const QString &request, bool *malformed)
 {
-    QJsonParseError parseError;
     // Texts on the bus are UTF-8, whatever the locale of the process.
-    const QJsonDocument document = QJsonDocument::fromJson(request.toUtf8(), &parseError);
+    const std::optional<QJsonDocument> document = JsonText::parse(request.toUtf8());
     if (malformed)
-        *malformed = document.isNull() || parseError.error != QJsonParseError::NoError;
-    const QJsonObject object = document.object();
+        *malformed = !document;
+    const QJsonObject object = document ? document->object() : QJsonObject();
     if (object.value(QLatin1String("command")).toString() != QLatin1String("Qrcode"))
         return std::nullopt;
     return object.value(QLatin1String("qrcode")).toObject().value(QLatin1String("code")).toString();

@@ -30,6 +30,6 @@ QString imageToPngDataUrl(const QImage &image);
 // The "Qrcode" reply carrying the picture (indented JSON).
 QString qrcodeReply(const QString &dataUrl, qint64 timestampMs);
 
-// The text to encode, when the request is a "Qrcode" command; a request that is not a JSON
-// object is reported through `malformed`.
+// The text to encode, when the request is a "Qrcode" command; a request that is not JSON, or
+// whose objects repeat a key, is reported through `malformed`.
 std::optional<QString> requestedCode(const QString &request, bool *malformed = nullptr);

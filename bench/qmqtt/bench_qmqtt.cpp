@@ -197,24 +197,52 @@ double measureMosquittoClients()
     return burst / seconds;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    const Figures bare = measureBare();
-    const Figures ours = measureQmqtt();
-    const double cli = measureMosquittoClients();
+    // On a loaded machine one pair of runs says little: the pair is measured five times, in
+    // alternating order, and the ratios are taken as medians.
+    constexpr int pairs = 5;
+    std::vector<double> p50Ratios;
+    std::vector<double> p99Ratios;
+    std::vector<double> throughputRatios;
 
     std::printf("MQTT round trip through 127.0.0.1:1883, QoS 1, %d sequential messages; "
-                "throughput over %d messages\n",
-                roundTrips, burst);
-    std::printf("%-22s %10s %10s %14s\n", "client", "p50 ms", "p99 ms", "messages/s");
-    std::printf("%-22s %10.3f %10.3f %14.0f\n", "bare Paho C", bare.p50, bare.p99, bare.perSecond);
-    std::printf("%-22s %10.3f %10.3f %14.0f\n", "QMQTT::Client", ours.p50, ours.p99,
-                ours.perSecond);
-    std::printf("%-22s %10s %10s %14.0f\n", "mosquitto_pub/sub", "-", "-", cli);
-    std::printf("QMQTT / bare: p50 %.2f, p99 %.2f (goal: at most 1.30), throughput %.2f\n",
-                ours.p50 / bare.p50, ours.p99 / bare.p99, ours.perSecond / bare.perSecond);
+                "throughput over %d messages; %d pairs\n",
+                roundTrips, burst, pairs);
+    std::printf("%-6s %-22s %10s %10s %14s\n", "pair", "client", "p50 ms", "p99 ms", "messages/s");
+    for (int pair = 1; pair <= pairs; ++pair) {
+        Figures bare;
+        Figures ours;
+        if (pair % 2) {
+            bare = measureBare();
+            ours = measureQmqtt();
+        } else {
+            ours = measureQmqtt();
+            bare = measureBare();
+        }
+        std::printf("%-6d %-22s %10.3f %10.3f %14.0f\n", pair, "bare Paho C", bare.p50, bare.p99,
+                    bare.perSecond);
+        std::printf("%-6d %-22s %10.3f %10.3f %14.0f\n", pair, "QMQTT::Client", ours.p50, ours.p99,
+                    ours.perSecond);
+        std::fflush(stdout);
+        p50Ratios.push_back(ours.p50 / bare.p50);
+        p99Ratios.push_back(ours.p99 / bare.p99);
+        throughputRatios.push_back(ours.perSecond / bare.perSecond);
+    }
+    const double cli = measureMosquittoClients();
+    std::printf("%-6s %-22s %10s %10s %14.0f\n", "-", "mosquitto_pub/sub", "-", "-", cli);
+    std::printf("QMQTT / bare, median of %d pairs: p50 %.2f, p99 %.2f (goal: at most 1.30), "
+                "throughput %.2f\n",
+                pairs, median(p50Ratios), median(p99Ratios), median(throughputRatios));
     return 0;
 }

@@ -9,8 +9,10 @@
 
 #include <mqtt/async_client.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
+#include <map>
 
 namespace QMQTT {
 
@@ -35,7 +37,39 @@ ClientError errorFromReturnCode(int code)
     }
 }
 
+// A topic a broker must refuse: empty, holding a wildcard or a NUL character, or longer than
+// a topic field holds. Brokers answer such a publish by dropping the connection.
+bool isValidTopicName(const QString &topic)
+{
+    return !topic.isEmpty() && !topic.contains(QLatin1Char('+')) &&
+           !topic.contains(QLatin1Char('#')) && !topic.contains(QChar(0)) &&
+           topic.toUtf8().size() <= 65535;
+}
+
+// Errors of the library that belong to the message itself: sending it again cannot succeed.
+bool isMessageError(int code)
+{
+    return code == MQTTASYNC_BAD_UTF8_STRING || code == MQTTASYNC_NULL_PARAMETER ||
+           code == MQTTASYNC_TOPICNAME_TRUNCATED || code == MQTTASYNC_BAD_STRUCTURE ||
+           code == MQTTASYNC_BAD_QOS;
+}
+
+// A message whose sending broke the connection this often is taken as refused by the broker.
+constexpr int refusalLimit = 3;
+// How long a failed publish holds sending back while its connection's loss is awaited.
+constexpr int failingHoldMs = 2000;
+
 } // namespace
+
+// A publish waiting in the client's queue or handed to the library, never both. The sequence
+// number keeps the publishing order when failed messages come back.
+struct Outgoing
+{
+    Message message;
+    quint64 sequence = 0;
+    bool alone = false; // nothing else was in flight while it was
+    int refusals = 0;   // connections that broke while it was alone in flight
+};
 
 // Paho calls back on its own threads. The relay holds the only way back into the Client and
 // posts every event into the Client's thread; the Client clears it before it goes away, so a
@@ -73,6 +107,15 @@ public:
         pumpTimer = new QTimer(q);
         pumpTimer->setSingleShot(true);
         QObject::connect(pumpTimer, &QTimer::timeout, q, [this] { pump(); });
+        failingTimer = new QTimer(q);
+        failingTimer->setSingleShot(true);
+        QObject::connect(failingTimer, &QTimer::timeout, q, [this] {
+            if (!connectionFailing || state != STATE_CONNECTED)
+                return;
+            qWarning() << "mqtt publish failed on a connection that stays up; sending again";
+            connectionFailing = false;
+            pump();
+        });
     }
 
     ~ClientPrivate() override
@@ -85,7 +128,12 @@ public:
                     paho->disconnect(0)->wait_for(std::chrono::milliseconds(1000));
             } catch (const mqtt::exception &) {
             }
-            paho->disable_callbacks();
+            try {
+                paho->disable_callbacks();
+            } catch (const mqtt::exception &) {
+                // The library refuses while a connection is being torn down; the relay is
+                // detached already, so a late callback finds nobody.
+            }
             // Before the listeners below are destroyed: Paho may still complete a request.
             paho.reset();
         }
@@ -103,9 +151,16 @@ public:
             return;
         const std::string uri = serverUri();
         const std::string id = clientId.toStdString();
-        if (!paho || uri != pahoUri || id != pahoClientId) {
-            if (paho)
-                paho->disable_callbacks();
+        // After a lost connection the library object is replaced: it would send what it still
+        // holds by itself on the next connection, ahead of what went back into our queue.
+        if (!paho || pahoStale || uri != pahoUri || id != pahoClientId) {
+            pahoStale = false;
+            if (paho) {
+                try {
+                    paho->disable_callbacks();
+                } catch (const mqtt::exception &) {
+                }
+            }
             try {
                 paho = std::make_unique<mqtt::async_client>(uri, id);
             } catch (const mqtt::exception &exception) {
@@ -153,6 +208,7 @@ public:
         if (attempt != connectAttempt || userDisconnected || state == STATE_CONNECTED)
             return;
         state = STATE_CONNECTED;
+        connectionFailing = false;
         pump();
         emit q->connected();
     }
@@ -171,6 +227,13 @@ public:
         if (state != STATE_CONNECTED)
             return;
         state = STATE_DISCONNECTED;
+        // What the library has not settled yet goes back into the queue, in order; the library
+        // object that holds it is replaced before the next connection.
+        const std::map<quint64, Outgoing> unsettled = std::move(handedOver);
+        handedOver.clear();
+        for (const auto &entry : unsettled)
+            requeue(entry.second);
+        pahoStale = true;
         emit q->disconnected();
         scheduleReconnect();
     }
@@ -185,6 +248,11 @@ public:
     // the client is disconnected and while Paho's window of messages in flight is full.
     void enqueue(const Message &message)
     {
+        if (!isValidTopicName(message.topic())) {
+            qWarning() << "mqtt publish refused: not a valid topic name, message dropped:"
+                       << message.topic();
+            return;
+        }
         if (message.qos() == 0 && state != STATE_CONNECTED) {
             qDebug() << "mqtt not connected, QoS 0 message dropped on" << message.topic();
             return;
@@ -193,47 +261,116 @@ public:
             return;
         while (int(outgoing.size()) >= offlineLimit) {
             qWarning() << "mqtt publish buffer full, oldest message dropped on"
-                       << outgoing.front().topic();
+                       << outgoing.front().message.topic();
             outgoing.pop_front();
         }
-        outgoing.push_back(message);
+        Outgoing entry;
+        entry.message = message;
+        entry.sequence = ++lastSequence;
+        outgoing.push_back(entry);
         pump();
     }
 
     void pump()
     {
-        while (paho && state == STATE_CONNECTED && !outgoing.empty()) {
-            const Message &message = outgoing.front();
+        // Nothing goes to a connection that is failing: its loss is reported next.
+        while (paho && state == STATE_CONNECTED && !connectionFailing && !outgoing.empty()) {
+            Outgoing &entry = outgoing.front();
+            // Messages that were in flight when a connection broke go again one at a time, so
+            // a message the broker refuses shows itself: it breaks the connection alone.
+            const bool onProbation = entry.sequence <= probationUntil;
+            if (onProbation && !handedOver.empty())
+                return;
+            const Message &message = entry.message;
             const QByteArray payload = message.payload();
             auto pahoMessage =
                 mqtt::make_message(message.topic().toStdString(), payload.constData(),
                                    size_t(payload.size()), message.qos(), message.retain());
-            auto *context = new Message(message);
+            entry.alone = onProbation;
+            // The request's context is a number, not a pointer: an answer that comes after the
+            // message was given up finds nothing and is ignored.
+            const quint64 handover = ++lastHandover;
             try {
-                paho->publish(pahoMessage, context, publishListener);
+                paho->publish(pahoMessage, reinterpret_cast<void *>(quintptr(handover)),
+                              publishListener);
             } catch (const mqtt::exception &exception) {
-                delete context;
                 const int code = exception.get_return_code();
+                if (isMessageError(code)) {
+                    qWarning() << "mqtt library refused the message on" << message.topic()
+                               << exception.what() << "- dropped";
+                    outgoing.pop_front();
+                    continue;
+                }
                 if (code == MQTTASYNC_MAX_MESSAGES_INFLIGHT ||
                     code == MQTTASYNC_MAX_BUFFERED_MESSAGES)
                     pumpTimer->start(5); // the window frees as acknowledgements come in
                 return;                  // otherwise the connection is going: kept for the next
             }
+            handedOver.emplace(handover, entry);
             outgoing.pop_front();
         }
     }
 
-    // A message Paho could not deliver (the connection broke under it).
-    void requeueFailed(const Message &message)
+    void onPublished(quint64 handover)
     {
-        if (message.qos() == 0)
+        const auto it = handedOver.find(handover);
+        if (it == handedOver.end())
+            return; // given up with its connection: it is queued again
+        const Message sent = it->second.message;
+        handedOver.erase(it);
+        emit q->published(sent, sent.id());
+        pump();
+    }
+
+    // A message Paho could not deliver: the connection broke under it.
+    void onPublishFailed(quint64 handover)
+    {
+        const auto it = handedOver.find(handover);
+        if (it == handedOver.end())
             return;
-        // It is older than everything queued, so a full buffer drops it first.
-        if (int(outgoing.size()) >= offlineLimit) {
-            qWarning() << "mqtt publish buffer full, oldest message dropped on" << message.topic();
+        const Outgoing failed = it->second;
+        handedOver.erase(it);
+        if (state == STATE_CONNECTED && !connectionFailing) {
+            // Should the library fail a message on a connection that stays, sending goes on
+            // after a while.
+            connectionFailing = true;
+            failingTimer->start(failingHoldMs);
+        }
+        requeue(failed);
+    }
+
+    void requeue(Outgoing failed)
+    {
+        if (failed.message.qos() == 0)
+            return;
+        // A broker that refuses a message drops the connection as it reads it: one that broke
+        // the connection each time it was sent alone is dropped rather than sent for ever.
+        if (failed.alone && ++failed.refusals >= refusalLimit) {
+            qWarning() << "mqtt broker dropped the connection each time the message on"
+                       << failed.message.topic() << "was sent (" << failed.refusals
+                       << "times ); message dropped";
             return;
         }
-        outgoing.push_front(message);
+        probationUntil = std::max(probationUntil, failed.sequence);
+        // Back in publishing order, ahead of everything published after it.
+        auto at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
+            return o.sequence > failed.sequence;
+        });
+        if (int(outgoing.size()) >= offlineLimit) {
+            // Older than what is queued behind it: a full buffer drops the oldest.
+            if (at == outgoing.begin()) {
+                qWarning() << "mqtt publish buffer full, oldest message dropped on"
+                           << failed.message.topic();
+                return;
+            }
+            qWarning() << "mqtt publish buffer full, oldest message dropped on"
+                       << outgoing.front().message.topic();
+            outgoing.pop_front();
+            at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
+                return o.sequence > failed.sequence;
+            });
+        }
+        outgoing.insert(at, failed);
         pump();
     }
 
@@ -289,10 +426,18 @@ public:
     UnsubscribeListener unsubscribeListener;
     QTimer *reconnectTimer = nullptr;
     QTimer *pumpTimer = nullptr;
+    QTimer *failingTimer = nullptr;
+    bool connectionFailing = false; // a publish failed on the current connection
     quint64 connectAttempt = 0;
     std::atomic<ConnectionState> state{STATE_INIT};
     bool userDisconnected = false;
-    std::deque<Message> outgoing;
+    std::deque<Outgoing> outgoing;
+    quint64 lastSequence = 0;
+    // Handed to the library on this connection and not yet settled, by handover number.
+    std::map<quint64, Outgoing> handedOver;
+    quint64 lastHandover = 0;
+    quint64 probationUntil = 0; // messages up to this sequence go one at a time
+    bool pahoStale = false;     // the library object saw its connection break
 
     QHostAddress host;
     QString hostName;
@@ -341,25 +486,18 @@ void ClientPrivate::ConnectListener::on_failure(const mqtt::token &token)
 
 void ClientPrivate::PublishListener::on_success(const mqtt::token &token)
 {
-    std::unique_ptr<Message> message(static_cast<Message *>(token.get_user_context()));
-    if (!message || !relay)
-        return;
-    const Message sent = *message;
-    relay->post([sent](ClientPrivate *d) {
-        emit d->q->published(sent, sent.id());
-        d->pump();
-    });
+    const quint64 handover = quint64(quintptr(token.get_user_context()));
+    if (relay)
+        relay->post([handover](ClientPrivate *d) { d->onPublished(handover); });
 }
 
 void ClientPrivate::PublishListener::on_failure(const mqtt::token &token)
 {
-    std::unique_ptr<Message> message(static_cast<Message *>(token.get_user_context()));
-    if (!message || !relay)
-        return;
-    // A QoS 1/2 message that could not be delivered goes back to the front of the queue and is
-    // sent again after the next connection.
-    const Message failed = *message;
-    relay->post([failed](ClientPrivate *d) { d->requeueFailed(failed); });
+    // A QoS 1/2 message that could not be delivered goes back into the queue and is sent again
+    // after the next connection.
+    const quint64 handover = quint64(quintptr(token.get_user_context()));
+    if (relay)
+        relay->post([handover](ClientPrivate *d) { d->onPublishFailed(handover); });
 }
 
 void ClientPrivate::SubscribeListener::on_success(const mqtt::token &token)

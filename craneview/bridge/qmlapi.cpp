@@ -109,7 +109,10 @@ QmlApi::QmlApi(QObject *parent)
     camerFront->moveToThread(autoFallowThread);
     connect(autoFallowThread, &QThread::finished, camerFront, &QObject::deleteLater);
     autoFallowThread->start();
-    connect(this, &QmlApi::autoFallowSignal, camerFront, &PTZContrlPos3D::autoFallow);
+    // Direct: the worker keeps only the newest aim (live data comes ten times a second, a
+    // move to an unreachable camera can take fifteen).
+    connect(this, &QmlApi::autoFallowSignal, camerFront, &PTZContrlPos3D::setNewestAim,
+            Qt::DirectConnection);
     connect(this, &QmlApi::returnAutoFallowPointSignal, camerFront,
             &PTZContrlPos3D::returnAutoFallowPoint);
     connect(this, &QmlApi::autoFallowCalibrationSignal, camerFront,

@@ -3,7 +3,6 @@
 #include "busjson.h"
 #include "gsmreport.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -24,12 +23,10 @@ void QmlApi::gsmData(QString msg)
 {
     QVector<QString> list;
 
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(BusJson::textBytes(msg), &error);
-    const QJsonObject object = document.object();
+    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    const QJsonObject object = parsed.value_or(QJsonObject());
 
-    if (!document.isNull() && error.error == QJsonParseError::NoError &&
-        object.contains(QLatin1String("timestamp"))) {
+    if (parsed && object.contains(QLatin1String("timestamp"))) {
         const qint64 timestamp = timestampOf(object.value(QLatin1String("timestamp")));
         currentTowerData.timestamp = timestamp;
         if (gsmGate.passes(timestamp) &&

@@ -1,5 +1,7 @@
 #include "busjson.h"
 
+#include <jsontext.h>
+
 #include <QDebug>
 #include <QJsonDocument>
 
@@ -16,13 +18,13 @@ QByteArray textBytes(const QString &msg)
 
 std::optional<QJsonObject> parseObject(const QString &msg)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(textBytes(msg), &error);
-    if (document.isNull() || error.error != QJsonParseError::NoError) {
-        qDebug() << " json msg error:" << msg;
+    QString why;
+    const std::optional<QJsonDocument> document = JsonText::parse(textBytes(msg), &why);
+    if (!document) {
+        qDebug() << " json msg error:" << why << msg.left(200);
         return std::nullopt;
     }
-    return document.object();
+    return document->object();
 }
 
 } // namespace BusJson

@@ -12,8 +12,8 @@ namespace BusJson {
 // Bus texts are UTF-8; a NUL byte ends the text.
 QByteArray textBytes(const QString &msg);
 
-// The message's JSON object; a text that is not JSON is logged (" json msg error:") and gives
-// nothing.
+// The message's JSON object (an empty one for an array); a text that is not JSON, or whose
+// objects repeat a key, is logged (" json msg error:") and gives nothing.
 std::optional<QJsonObject> parseObject(const QString &msg);
 
 } // namespace BusJson

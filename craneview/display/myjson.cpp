@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -136,11 +135,10 @@ void Myjson::myStringToJson(QString msg)
 
 void Myjson::myAlarm(QString msg)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(BusJson::textBytes(msg), &error);
-    if (document.isNull() || error.error != QJsonParseError::NoError)
+    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    if (!parsed)
         return;
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *parsed;
     if (!object.contains(QLatin1String("timestamp")))
         return;
     const qint64 timestamp = timestampOf(object.value(QLatin1String("timestamp")));

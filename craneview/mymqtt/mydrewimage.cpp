@@ -1,9 +1,14 @@
 #include "mydrewimage.h"
 
+#include "busjson.h"
+
+#include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 // Whole-number JSON values; anything else counts as 0.
@@ -36,11 +41,10 @@ void MydrewImage::onReciveImage(QByteArray imagedata)
 
 void MydrewImage::onReciveFormat(QString format)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(format.toUtf8(), &error);
-    if (document.isNull() || error.error != QJsonParseError::NoError)
+    const std::optional<QJsonObject> message = BusJson::parseObject(format);
+    if (!message)
         return;
-    const QJsonObject size = document.object().value(QLatin1String("format")).toObject();
+    const QJsonObject size = message->value(QLatin1String("format")).toObject();
     const int newWidth = wholeNumber(size, "width");
     const int newHeight = wholeNumber(size, "height");
     // A size outside what a camera can send is a corrupt or hostile message: keep the old one.
@@ -52,17 +56,23 @@ void MydrewImage::onReciveFormat(QString format)
 
 void MydrewImage::onReciveFaceRect(QString facemsg)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(facemsg.toUtf8(), &error);
-    if (document.isNull() || error.error != QJsonParseError::NoError || document.isEmpty())
+    const std::optional<QJsonObject> message = BusJson::parseObject(facemsg);
+    if (!message || message->isEmpty())
         return;
-    const QJsonObject rect =
-        document.object().value(QLatin1String("facerect")).toArray().at(0).toObject();
+    const QJsonObject rect = message->value(QLatin1String("facerect")).toArray().at(0).toObject();
     const int top = wholeNumber(rect, "top");
     const int left = wholeNumber(rect, "left");
     const int bottom = wholeNumber(rect, "bottom");
     const int right = wholeNumber(rect, "right");
-    if (!myimage.isNull()) {
+    // Coordinates no frame can have are a corrupt message; their differences could overflow.
+    const int coordinates[] = {top, left, bottom, right};
+    const bool usable =
+        std::all_of(std::begin(coordinates), std::end(coordinates), [](int coordinate) {
+            return coordinate >= -maximumSide && coordinate <= maximumSide;
+        });
+    if (!usable)
+        qDebug() << "face rectangle outside any frame ignored:" << left << top << right << bottom;
+    if (usable && !myimage.isNull()) {
         QPainter painter(&myimage);
         painter.setPen(QPen(QColor(0x00, 0xFF, 0x00)));
         painter.setBrush(Qt::NoBrush);

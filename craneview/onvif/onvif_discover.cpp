@@ -174,7 +174,27 @@ int ONVIF_ClientDiscovery(const char *addressPrefix)
     }
     std::printf("send soap probe is ok,%s\n", prefix.c_str());
 
+    // The discovery holds the lock every move needs: it ends at its time-out however many
+    // answers keep coming.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(timing.discoveryReceiveTimeoutMs);
     while (devices.size() < deviceSlots) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            if (!devices.empty()) {
+                std::printf(" [%s]-[%d] Search end! It has Searched %zu devices! \n", __func__,
+                            __LINE__, devices.size());
+                result = 0;
+            } else {
+                std::printf("[%s][%s][Line:%d] Thers Device discovery or soap error: "
+                            "time-out\n",
+                            __FILE__, __func__, __LINE__);
+                result = SOAP_EOF;
+            }
+            break;
+        }
+        Onvif::setContextTimeouts(soap, int(left.count()));
         struct __wsdd__ProbeMatches answer;
         soap_default___wsdd__ProbeMatches(soap, &answer);
         result = soap_recv___wsdd__ProbeMatches(soap, &answer);
@@ -204,8 +224,9 @@ int ONVIF_ClientDiscovery(const char *addressPrefix)
         bool known = false;
         for (const std::string &device : devices)
             known = known || device == address;
-        if (!address.empty() && !known)
-            devices.push_back(address);
+        if (address.empty() || known)
+            continue; // another camera, or one already stored: no pause, on to the next answer
+        devices.push_back(address);
         std::this_thread::sleep_for(std::chrono::milliseconds(timing.answerPauseMs));
     }
     if (devices.size() >= deviceSlots)

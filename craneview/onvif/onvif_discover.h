@@ -41,9 +41,10 @@ struct CurrentUri
     Uri PTZ9;
 };
 
-// Replaces the device table by the cameras that answer a probe within the receive time-out.
-// 0 when at least one matching camera answered; otherwise the SOAP error code of the failed
-// send or receive, or -1 when no SOAP context could be made.
+// Replaces the device table by the cameras that answer a probe within the time-out, counted
+// from the probe however many answers arrive. 0 when at least one matching camera answered;
+// otherwise the SOAP error code of the failed send or receive, or -1 when no SOAP context
+// could be made.
 int ONVIF_ClientDiscovery(const char *addressPrefix);
 
 // Forgets every discovered device; 0.
@@ -70,8 +71,8 @@ std::vector<std::string> discoveredDevices();
 // Time-outs and pauses of the client. The defaults are the field values; tests shorten them.
 struct Timing
 {
-    int discoveryReceiveTimeoutMs = 5000; // a discovery ends this long after the last answer
-    int answerPauseMs = 1000;             // pause after each processed discovery answer
+    int discoveryReceiveTimeoutMs = 5000; // a discovery ends this long after its probe
+    int answerPauseMs = 1000;             // pause after each camera stored
     int requestTimeoutSeconds = 5;        // send, receive and connect time-out of a request
 };
 

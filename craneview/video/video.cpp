@@ -42,6 +42,30 @@ void PTZContrlPos3D::autoFallow(QString address, double posx, double posy, doubl
     getPTZpos(address, targetHeight, targetTravel, enlargement);
 }
 
+void PTZContrlPos3D::setNewestAim(QString address, double posx, double posy, double posz,
+                                  double targetHeight, double targetTravel, double enlargement)
+{
+    QMutexLocker locker(&m_aimMutex);
+    m_newestAim = Aim{address, posx, posy, posz, targetHeight, targetTravel, enlargement};
+    if (m_followScheduled)
+        return;
+    m_followScheduled = true;
+    QMetaObject::invokeMethod(this, &PTZContrlPos3D::followNewestAim, Qt::QueuedConnection);
+}
+
+void PTZContrlPos3D::followNewestAim()
+{
+    std::optional<Aim> aim;
+    {
+        QMutexLocker locker(&m_aimMutex);
+        aim.swap(m_newestAim);
+        m_followScheduled = false;
+    }
+    if (aim)
+        autoFallow(aim->address, aim->posx, aim->posy, aim->posz, aim->targetHeight,
+                   aim->targetTravel, aim->enlargement);
+}
+
 void PTZContrlPos3D::setVector3D(double x, double y, double z)
 {
     if (std::isnan(x) || std::isnan(y) || std::isnan(z))

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVector3D>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 struct Pos3D
@@ -65,6 +67,13 @@ public:
     AutoFallowCalibration calibration() const { return currentVideoCalibration; }
     double lastSentTilt() const { return m_posy; }
 
+    // Called from any thread (the bridge's, through a direct connection) for every live-data
+    // message: keeps only the newest aim, which the worker's thread follows as soon as it is
+    // free. A move to an unreachable camera blocks for up to three time-outs; meanwhile newer
+    // aims replace the waiting one instead of queueing up.
+    void setNewestAim(QString address, double posx, double posy, double posz, double targetHeight,
+                      double targetTravel, double enlargement);
+
 public slots:
     void autoFallow(QString address, double posx, double posy, double posz, double targetHeight,
                     double targetTravel, double enlargement);
@@ -75,6 +84,22 @@ public slots:
     void getCurrentCalibration(QString text);
 
 private:
+    struct Aim
+    {
+        QString address;
+        double posx = 0;
+        double posy = 0;
+        double posz = 0;
+        double targetHeight = 0;
+        double targetTravel = 0;
+        double enlargement = 0;
+    };
+    void followNewestAim();
+
+    QMutex m_aimMutex; // guards the two members below, shared with the bridge's thread
+    std::optional<Aim> m_newestAim;
+    bool m_followScheduled = false;
+
     Pos3D targetPos;              // last computed command: pan, tilt (-1..1), zoom
     Pos3D targetAngle;            // last computed aim: pan and tilt in degrees, zoom
     double m_posy = 0.0;          // tilt of the last sent move, rounded to 0.01

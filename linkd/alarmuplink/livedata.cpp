@@ -1,5 +1,7 @@
 #include "livedata.h"
 
+#include <topiclevel.h>
+
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -86,7 +88,7 @@ void recomputeRuleValues(JsonData &data)
     data.momentValue = data.moment.toFloat();
 }
 
-QString platformTopicPrefix(const QJsonObject &identityReport)
+std::optional<QString> platformTopicPrefix(const QJsonObject &identityReport)
 {
     const QJsonObject reginfo = identityReport.value(QLatin1String("reginfo")).toObject();
     const int type =
@@ -97,18 +99,22 @@ QString platformTopicPrefix(const QJsonObject &identityReport)
     const auto idOf = [](const QJsonObject &object) {
         return object.value(QLatin1String("id")).toString();
     };
-    const QString vendor = idOf(reginfo.value(QLatin1String("vendor")).toObject());
-    const QString owner = idOf(reginfo.value(QLatin1String("owner")).toObject());
-
-    return QLatin1String("F/") + QString::number(type) + QLatin1String("/0/") + idOf(company) +
-           QLatin1Char('/') + idOf(department) + QLatin1Char('/') + idOf(project) +
-           QLatin1Char('/') + vendor + QLatin1Char('/') + owner + QLatin1String("/0/");
+    const QStringList ids{idOf(company), idOf(department), idOf(project),
+                          idOf(reginfo.value(QLatin1String("vendor")).toObject()),
+                          idOf(reginfo.value(QLatin1String("owner")).toObject())};
+    if (!TopicLevel::accept(QStringLiteral("identity"), ids))
+        return std::nullopt;
+    return QLatin1String("F/") + QString::number(type) + QLatin1String("/0/") +
+           ids.join(QLatin1Char('/')) + QLatin1String("/0/");
 }
 
-QString deviceIdOf(const QJsonObject &deviceIdReport)
+std::optional<QString> deviceIdOf(const QJsonObject &deviceIdReport)
 {
-    return deviceIdReport.value(QLatin1String("duid"))
-        .toObject()
-        .value(QLatin1String("value"))
-        .toString();
+    const QString id = deviceIdReport.value(QLatin1String("duid"))
+                           .toObject()
+                           .value(QLatin1String("value"))
+                           .toString();
+    if (!TopicLevel::accept(QStringLiteral("device id"), {id}))
+        return std::nullopt;
+    return id;
 }

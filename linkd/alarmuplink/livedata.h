@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The latest live data as the alarm rules see it. The acquisition service reports doubles;
 // the rules work on the values after they have been rounded to the stored text (or, for the
@@ -43,8 +44,10 @@ void decodeLiveData(const QJsonObject &report, JsonData &data);
 void recomputeRuleValues(JsonData &data);
 
 // The platform topic prefix built from a "reginfo" report:
-// "F/<type>/0/<company>/<department>/<project>/<vendor>/<owner>/0/".
-QString platformTopicPrefix(const QJsonObject &identityReport);
+// "F/<type>/0/<company>/<department>/<project>/<vendor>/<owner>/0/". Nothing (logged) when an
+// id is not usable as a topic level: a report on such a prefix would be a protocol error.
+std::optional<QString> platformTopicPrefix(const QJsonObject &identityReport);
 
-// The device id of a "Local/DUID" report ({"duid":{"value": ...}}); empty when absent.
-QString deviceIdOf(const QJsonObject &deviceIdReport);
+// The device id of a "Local/DUID" report ({"duid":{"value": ...}}); nothing (logged) when it
+// is absent or not usable as a topic level.
+std::optional<QString> deviceIdOf(const QJsonObject &deviceIdReport);

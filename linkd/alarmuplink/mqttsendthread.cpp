@@ -1,8 +1,8 @@
 #include "mqttsendthread.h"
 
+#include <jsontext.h>
+
 #include <QDebug>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 void Pv_Api::mqttThreadSub()
 {
@@ -50,13 +50,9 @@ void MqttSendThread::mqttMode()
 
 void MqttSendThread::onReceived(const QMQTT::Message &message)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(message.payload(), &parseError);
-    if (!document.isObject())
-        qDebug() << "JSON parse error:"
-                 << (parseError.error != QJsonParseError::NoError
-                         ? parseError.errorString()
-                         : QStringLiteral("not an object"));
+    QString why;
+    if (!JsonText::parseObject(message.payload(), &why))
+        qDebug() << "JSON parse error:" << why;
 }
 
 void MqttSendThread::AlarmMessageSlots(const QString &alarm, const QString &top)

@@ -3,12 +3,12 @@
 #include "alarmengine.h"
 #include "consoleecho.h"
 
+#include <jsontext.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -84,30 +84,31 @@ void MqttThread::onReceived(const QMQTT::Message &message)
     const QString topic = message.topic();
     const QByteArray payload = message.payload();
 
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(payload, &parseError);
-    if (!document.isObject()) {
-        qDebug() << "JSON parse error:"
-                 << (parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                  : QStringLiteral("not an object"))
-                 << "on" << topic;
+    QString why;
+    const std::optional<QJsonObject> parsed = JsonText::parseObject(payload, &why);
+    if (!parsed) {
+        qDebug() << "JSON parse error:" << why << "on" << topic;
         return;
     }
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *parsed;
 
     if (topic.contains(QLatin1String("Local/Data"))) {
         decodeLiveData(object, jsondata);
         m_liveDataSeen = true;
     } else if (topic.contains(QLatin1String("Local/IdentityInfo"))) {
-        ProjectTOP = platformTopicPrefix(object);
         qDebug() << "主题" << message.qos() << topic;
         echoOnStandardOutput(QString::fromUtf8(payload));
-        releaseHeldReports();
+        if (const std::optional<QString> prefix = platformTopicPrefix(object)) {
+            ProjectTOP = *prefix;
+            releaseHeldReports();
+        }
     } else if (topic.contains(QLatin1String("Local/DUID"))) {
-        NameTOP = deviceIdOf(object);
         qDebug() << "主题" << message.qos() << topic;
         echoOnStandardOutput(QString::fromUtf8(payload));
-        releaseHeldReports();
+        if (const std::optional<QString> id = deviceIdOf(object)) {
+            NameTOP = *id;
+            releaseHeldReports();
+        }
     } else if (topic.contains(QLatin1String("Local/Threshold"))) {
         decodeThreshold(object);
     }

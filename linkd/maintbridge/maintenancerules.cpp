@@ -1,5 +1,8 @@
 #include "maintenancerules.h"
 
+#include <jsontext.h>
+#include <topiclevel.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -7,14 +10,13 @@ namespace Maintenance {
 
 namespace {
 
+// Every text from the local bus and the platform passes here.
 QJsonObject parseObject(const QString &text, bool *ok = nullptr)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    const bool valid = error.error == QJsonParseError::NoError && document.isObject();
+    const std::optional<QJsonObject> object = JsonText::parseObject(text.toUtf8());
     if (ok)
-        *ok = valid;
-    return valid ? document.object() : QJsonObject();
+        *ok = object.has_value();
+    return object.value_or(QJsonObject());
 }
 
 QByteArray compact(const QJsonObject &object)
@@ -40,7 +42,7 @@ QString topicPrefix()
 
 Topics Topics::forDevice(const QString &deviceId)
 {
-    if (deviceId.isEmpty())
+    if (!TopicLevel::isUsable(deviceId))
         return {};
     const QString base = topicPrefix() + deviceId;
     return {base + QStringLiteral("/Request"), base + QStringLiteral("/Response"),

@@ -15,7 +15,8 @@ namespace Maintenance {
 // Fixed first levels of the device's maintenance topics.
 QString topicPrefix();
 
-// The device's four maintenance topics; all empty until the device id is known.
+// The device's four maintenance topics; all empty until a device id usable as a topic level
+// is known.
 struct Topics
 {
     QString request;

@@ -4,6 +4,7 @@
 #include "updater/updatever.h"
 
 #include <config.h>
+#include <topiclevel.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -74,6 +75,9 @@ void Manager::setup(const UpdaterSettings &updater)
     connect(m_heartbeatTimer, &QTimer::timeout, this, &Manager::heartbeatKOSA);
     m_debugTimer = new QTimer(this);
     connect(m_debugTimer, &QTimer::timeout, this, &Manager::heartbeatDebugapp);
+    m_replayTimer = new QTimer(this);
+    m_replayTimer->setSingleShot(true);
+    connect(m_replayTimer, &QTimer::timeout, this, &Manager::replayNext);
 
     m_updater->moveToThread(m_updaterThread);
     connect(m_updaterThread, &QThread::started, m_updater, &Updatever::start);
@@ -198,12 +202,15 @@ void Manager::localRecived(const QString &type, const QString &msg)
 void Manager::getDuid(const QString &payload)
 {
     const QString deviceId = Maintenance::deviceIdFromReport(payload);
-    m_duid = deviceId;
-    emit busDeviceIdSignal(deviceId);
-    if (deviceId.isEmpty()) {
-        qDebug() << "-------------can not get duid------------------";
+    // The id becomes a level of the topics the bridge subscribes: "+" would hear every
+    // device's commands. A refused id leaves the bridge as it was.
+    if (!TopicLevel::accept(QStringLiteral("device id"), {deviceId})) {
+        if (deviceId.isEmpty())
+            qDebug() << "-------------can not get duid------------------";
         return;
     }
+    m_duid = deviceId;
+    emit busDeviceIdSignal(deviceId);
     const Maintenance::Topics topics = Maintenance::Topics::forDevice(deviceId);
     const Maintenance::Topics previous = m_topics;
     m_topics = topics;
@@ -266,17 +273,25 @@ void Manager::getDebugStatus(const QJsonValue &value)
     const Maintenance::DebugStep step = Maintenance::applyDebugCommand(value, m_debug);
     if (!step.handled)
         return;
-    for (int i = 0; i < step.replays; ++i)
+    // One replay per command, however many of its elements ask for one.
+    if (step.replays > 0)
         replyLocalCfg();
     if (step.finishSeen)
         m_debugTimer->stop();
 
+    // The first heartbeat follows the replay.
+    if (!m_replayTimer->isActive())
+        startHeartbeat();
+    if (!m_debug.open())
+        m_heartbeatTimer->stop();
+}
+
+void Manager::startHeartbeat()
+{
     if (m_debug.start && !m_heartbeatTimer->isActive()) {
         heartbeatKOSA();
         m_heartbeatTimer->start(m_timings.heartbeatInterval);
     }
-    if (!m_debug.open())
-        m_heartbeatTimer->stop();
 }
 
 void Manager::heartbeatDebugapp()
@@ -297,13 +312,23 @@ void Manager::publishReply(const QString &payload)
 
 void Manager::replyLocalCfg()
 {
-    // The platform reads the reports one by one; the pauses keep them apart on its side.
-    for (const QString *cached :
-         {&m_workset, &m_moment, &m_threshold, &m_generic, &m_calibration, &m_identityInfo}) {
-        publishReply(*cached);
-        QThread::msleep(ulong(m_timings.replayPause));
+    // The platform reads the reports one by one; the pauses keep them apart on its side. A
+    // timer paces them, so relaying goes on meanwhile; a new request starts the replay afresh.
+    m_replay =
+        QStringList{m_workset, m_moment, m_threshold, m_generic, m_calibration, m_identityInfo};
+    if (!m_replayTimer->isActive())
+        replayNext();
+}
+
+void Manager::replayNext()
+{
+    if (!m_replay.isEmpty()) {
+        publishReply(m_replay.takeFirst());
+        m_replayTimer->start(m_timings.replayPause);
+        return;
     }
     replyCameraIni();
+    startHeartbeat();
 }
 
 void Manager::replyCameraIni()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Config;
 class MqttThread;
@@ -18,7 +19,7 @@ struct ManagerTimings
     int remoteStartDelay = 3000;   // from start to the platform connection
     int heartbeatInterval = 10000; // screen status while debug mode is open
     int debugTimeout = 60000;      // debug mode ends unless the platform continues it
-    int replayPause = 100;         // between the replayed configuration reports
+    int replayPause = 100;         // after each replayed configuration report
 };
 
 // Where the bridge connects. The platform login comes from the INI group "server".
@@ -83,6 +84,8 @@ private:
     void getDuid(const QString &payload);
     void getDebugStatus(const QJsonValue &value);
     void replyLocalCfg();
+    void replayNext();
+    void startHeartbeat();
     void replyCameraIni();
     void writeCameraIni(const QJsonValue &value);
     void analyzeCameraContrl(const QJsonValue &value);
@@ -112,6 +115,8 @@ private:
     MqttThread *m_remoteThread = nullptr;
     QTimer *m_heartbeatTimer = nullptr;
     QTimer *m_debugTimer = nullptr;
+    QTimer *m_replayTimer = nullptr;
+    QStringList m_replay; // configuration reports still to replay
     Updatever *m_updater = nullptr;
     QThread *m_updaterThread = nullptr;
 };

@@ -24,6 +24,31 @@ QString brokerFile(quint16 port, const char *what)
                                   : QByteArray("CRANE_TEST_BROKER_");
     return env((prefix + what).constData());
 }
+
+pid_t brokerPid(quint16 port)
+{
+    QFile pidFile(brokerFile(port, "PIDFILE"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(pidFile.readAll().trimmed().toInt());
+}
+
+// Sends the signal and waits until the broker is gone and its port closed.
+bool endBroker(quint16 port, int signal)
+{
+    const pid_t pid = brokerPid(port);
+    if (pid <= 0 || ::kill(pid, signal) != 0)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        if (::kill(pid, 0) != 0 && !BrokerFixture::isListening(port))
+            return true;
+        QThread::msleep(20);
+    }
+    ::kill(pid, SIGKILL);
+    return false;
+}
 } // namespace
 
 QString BrokerFixture::logFile(quint16 port)
@@ -40,24 +65,26 @@ bool BrokerFixture::isListening(quint16 port)
     return up;
 }
 
+bool BrokerFixture::freeze(quint16 port)
+{
+    const pid_t pid = brokerPid(port);
+    return pid > 0 && ::kill(pid, SIGSTOP) == 0;
+}
+
+bool BrokerFixture::thaw(quint16 port)
+{
+    const pid_t pid = brokerPid(port);
+    return pid > 0 && ::kill(pid, SIGCONT) == 0;
+}
+
+bool BrokerFixture::kill(quint16 port)
+{
+    return endBroker(port, SIGKILL);
+}
+
 bool BrokerFixture::stop(quint16 port)
 {
-    QFile pidFile(brokerFile(port, "PIDFILE"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return false;
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
-    pidFile.close();
-    if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        if (::kill(pid, 0) != 0 && !isListening(port))
-            return true;
-        QThread::msleep(20);
-    }
-    ::kill(pid, SIGKILL);
-    return false;
+    return endBroker(port, SIGTERM);
 }
 
 bool BrokerFixture::start(quint16 port)

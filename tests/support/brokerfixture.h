@@ -18,6 +18,12 @@ public:
     // Starts it again with the same configuration and waits until it listens.
     static bool start(quint16 port);
     static bool restart(quint16 port) { return stop(port) && start(port); }
+    // Freezes the broker (SIGSTOP): its port stays open but nothing is read or answered, as
+    // over a stalled link. thaw() lets it go on where it stopped.
+    static bool freeze(quint16 port = localPort);
+    static bool thaw(quint16 port = localPort);
+    // Kills it at once (SIGKILL), as a crash would: what it had not read is lost.
+    static bool kill(quint16 port = localPort);
 
     static bool stop() { return stop(localPort) && stop(platformPort); }
     static bool start() { return start(localPort) && start(platformPort); }

@@ -38,46 +38,56 @@ bool listEntries(const QString &archivePath, QList<Entry> *entries, QString *why
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(why, QStringLiteral("cannot open %1").arg(archivePath));
-    const QByteArray data = file.readAll();
-    if (data.size() < endOfDirectorySize)
+    const qint64 fileSize = file.size();
+    if (fileSize < endOfDirectorySize)
         return fail(why, QStringLiteral("%1 is not a zip archive").arg(archivePath));
 
-    // The end record sits at the very end, followed only by an archive comment.
-    int end = -1;
-    const int lowest = qMax(0, data.size() - endOfDirectorySize - 0xFFFF);
-    for (int at = data.size() - endOfDirectorySize; at >= lowest; --at) {
-        if (read32(data, at) == endOfDirectorySignature &&
-            at + endOfDirectorySize + read16(data, at + 20) == data.size()) {
-            end = at;
+    // Only the tail and the directory are read, not the whole package: the end record sits at
+    // the very end, followed only by an archive comment of at most 64 KiB.
+    const qint64 tailStart = qMax<qint64>(0, fileSize - endOfDirectorySize - 0xFFFF);
+    const QByteArray tail = file.seek(tailStart) ? file.read(fileSize - tailStart) : QByteArray();
+    if (tail.size() != fileSize - tailStart)
+        return fail(why, QStringLiteral("cannot read %1").arg(archivePath));
+    int endInTail = -1;
+    for (int at = tail.size() - endOfDirectorySize; at >= 0; --at) {
+        if (read32(tail, at) == endOfDirectorySignature &&
+            at + endOfDirectorySize + read16(tail, at + 20) == tail.size()) {
+            endInTail = at;
             break;
         }
     }
-    if (end < 0)
+    if (endInTail < 0)
         return fail(why, QStringLiteral("%1 is not a zip archive").arg(archivePath));
+    const qint64 end = tailStart + endInTail;
 
-    const quint16 count = read16(data, end + 10);
-    const quint32 directorySize = read32(data, end + 12);
-    const quint32 directoryOffset = read32(data, end + 16);
+    const quint16 count = read16(tail, endInTail + 10);
+    const quint32 directorySize = read32(tail, endInTail + 12);
+    const quint32 directoryOffset = read32(tail, endInTail + 16);
     if (count == 0xFFFF || directoryOffset == 0xFFFFFFFF)
         return fail(why, QStringLiteral("%1 is a zip64 archive").arg(archivePath));
     if (quint64(directoryOffset) + directorySize > quint64(end))
         return fail(why, QStringLiteral("%1 has a damaged directory").arg(archivePath));
+    const QByteArray directory =
+        file.seek(directoryOffset) ? file.read(directorySize) : QByteArray();
+    if (directory.size() != int(directorySize))
+        return fail(why, QStringLiteral("cannot read %1").arg(archivePath));
 
     QList<Entry> result;
-    int at = int(directoryOffset);
+    int at = 0;
     for (int i = 0; i < count; ++i) {
-        if (at + directoryEntrySize > end || read32(data, at) != directoryEntrySignature)
+        if (at + directoryEntrySize > directory.size() ||
+            read32(directory, at) != directoryEntrySignature)
             return fail(why, QStringLiteral("%1 has a damaged directory").arg(archivePath));
-        const int madeBy = read16(data, at + 4) >> 8;
-        const int nameLength = read16(data, at + 28);
-        const int extraLength = read16(data, at + 30);
-        const int commentLength = read16(data, at + 32);
-        const quint32 attributes = read32(data, at + 38);
+        const int madeBy = read16(directory, at + 4) >> 8;
+        const int nameLength = read16(directory, at + 28);
+        const int extraLength = read16(directory, at + 30);
+        const int commentLength = read16(directory, at + 32);
+        const quint32 attributes = read32(directory, at + 38);
         const int next = at + directoryEntrySize + nameLength + extraLength + commentLength;
-        if (next > end)
+        if (next > directory.size())
             return fail(why, QStringLiteral("%1 has a damaged directory").arg(archivePath));
         Entry entry;
-        entry.name = QString::fromUtf8(data.mid(at + directoryEntrySize, nameLength));
+        entry.name = QString::fromUtf8(directory.mid(at + directoryEntrySize, nameLength));
         entry.symbolicLink =
             madeBy == madeOnUnix && ((attributes >> 16) & fileTypeMask) == symbolicLinkType;
         result.append(entry);

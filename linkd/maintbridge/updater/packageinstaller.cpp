@@ -91,8 +91,15 @@ bool PackageInstaller::install(const QString &packagePath, const QString &packag
     if (!link.isEmpty())
         return fail(why, QStringLiteral("package refused: %1 is a link").arg(link));
 
-    const QString script =
-        QStringLiteral("./%1/version_install.sh").arg(UpdateRecord::packageBaseName(packageName));
+    const QString base = UpdateRecord::packageBaseName(packageName);
+    // The folder named like the package must be a folder inside the staging folder, whatever
+    // the name holds ("..", ".").
+    const QString stagingRoot = QFileInfo(staging.path()).canonicalFilePath();
+    const QString folder = QFileInfo(QDir(staging.path()).filePath(base)).canonicalFilePath();
+    if (folder.isEmpty() || !folder.startsWith(stagingRoot + QLatin1Char('/')))
+        return fail(why,
+                    QStringLiteral("package folder %1 is not inside the staging folder").arg(base));
+    const QString script = QStringLiteral("./%1/version_install.sh").arg(base);
     const QFileInfo scriptInfo(QDir(staging.path()).filePath(script));
     if (!scriptInfo.isFile() || scriptInfo.isSymLink()) {
         qDebug() << "sh version_install.sh is error";

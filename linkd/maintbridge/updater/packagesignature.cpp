@@ -24,6 +24,8 @@ struct BioFree
     void operator()(BIO *bio) const { BIO_free(bio); }
 };
 
+constexpr int chunkSize = 64 * 1024;
+
 bool fail(QString *why, const QString &reason)
 {
     if (why)
@@ -49,24 +51,47 @@ bool verify(const QString &filePath, const QByteArray &signature, const QString 
         return fail(why,
                     QStringLiteral("public key %1 is not a PEM public key").arg(publicKeyPath));
 
+    if (signature.isEmpty())
+        return fail(why, QStringLiteral("empty signature"));
     QFile package(filePath);
     if (!package.open(QIODevice::ReadOnly))
         return fail(why, QStringLiteral("cannot read package %1").arg(filePath));
-    // Packages are a few megabytes; the one-shot form is the only one Ed25519 offers.
-    const QByteArray content = package.readAll();
-    if (signature.isEmpty())
-        return fail(why, QStringLiteral("empty signature"));
 
     std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     const int keyType = EVP_PKEY_base_id(key.get());
-    const EVP_MD *digest =
-        keyType == EVP_PKEY_ED25519 || keyType == EVP_PKEY_ED448 ? nullptr : EVP_sha256();
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, digest, nullptr, key.get()) != 1)
+    const bool oneShot = keyType == EVP_PKEY_ED25519 || keyType == EVP_PKEY_ED448;
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, oneShot ? nullptr : EVP_sha256(),
+                                         nullptr, key.get()) != 1)
         return fail(why, QStringLiteral("cannot set up signature check"));
-    const int result = EVP_DigestVerify(
-        context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-        size_t(signature.size()), reinterpret_cast<const unsigned char *>(content.constData()),
-        size_t(content.size()));
+    const auto *signatureBytes = reinterpret_cast<const unsigned char *>(signature.constData());
+
+    int result = 0;
+    if (oneShot) {
+        // Ed25519 signs the whole message in one pass: the file is mapped, not copied, so the
+        // kernel pages it in and out as the check reads it.
+        const qint64 size = package.size();
+        uchar *mapped = size > 0 ? package.map(0, size) : nullptr;
+        if (size > 0 && !mapped)
+            return fail(why, QStringLiteral("cannot map package %1").arg(filePath));
+        static const unsigned char empty = 0;
+        result = EVP_DigestVerify(context.get(), signatureBytes, size_t(signature.size()),
+                                  mapped ? mapped : &empty, size_t(size));
+        if (mapped)
+            package.unmap(mapped);
+    } else {
+        // The digest is fed from the file in chunks: packages may be large.
+        QByteArray chunk(chunkSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = package.read(chunk.data(), chunk.size());
+            if (read < 0)
+                return fail(why, QStringLiteral("cannot read package %1").arg(filePath));
+            if (read == 0)
+                break;
+            if (EVP_DigestVerifyUpdate(context.get(), chunk.constData(), size_t(read)) != 1)
+                return fail(why, QStringLiteral("cannot check the signature"));
+        }
+        result = EVP_DigestVerifyFinal(context.get(), signatureBytes, size_t(signature.size()));
+    }
     if (result != 1)
         return fail(why, QStringLiteral("signature does not match the package"));
     return true;

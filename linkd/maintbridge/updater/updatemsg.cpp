@@ -1,10 +1,15 @@
 #include "updatemsg.h"
 
+#include <jsontext.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QVariant>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -17,22 +22,27 @@ QJsonObject versionObject(const UpdateMsg &record, qint64 timestamp)
                        {QStringLiteral("timestamp"), double(timestamp)}};
 }
 
+// Platform orders and service replies come from outside: texts that repeat a key are refused.
 QJsonObject parseObject(const QByteArray &text, bool *ok)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    *ok = error.error == QJsonParseError::NoError && document.isObject();
-    return *ok ? document.object() : QJsonObject();
+    const std::optional<QJsonObject> object = JsonText::parseObject(text);
+    *ok = object.has_value();
+    return object.value_or(QJsonObject());
 }
 
-// Numbers may come as JSON numbers or as decimal texts.
+// Numbers may come as JSON numbers or as decimal texts. A number outside the 64-bit range
+// is no value at all (converting it would be undefined).
 qint64 integerOf(const QJsonValue &value, qint64 fallback, bool *ok = nullptr)
 {
+    // 2^63: the first double that no qint64 holds.
+    constexpr double limit = 9223372036854775808.0;
     bool converted = false;
     qint64 result = fallback;
     if (value.isDouble()) {
-        result = qint64(value.toDouble());
-        converted = true;
+        const double number = value.toDouble();
+        converted = std::isfinite(number) && number >= -limit && number < limit;
+        if (converted)
+            result = qint64(number);
     } else if (value.isString()) {
         result = value.toString().trimmed().toLongLong(&converted);
         if (!converted)
@@ -43,12 +53,21 @@ qint64 integerOf(const QJsonValue &value, qint64 fallback, bool *ok = nullptr)
     return result;
 }
 
+// An int member; anything outside the int range counts as missing.
+int intOf(const QJsonValue &value)
+{
+    const qint64 type = integerOf(value, 0);
+    return type >= std::numeric_limits<int>::min() && type <= std::numeric_limits<int>::max()
+               ? int(type)
+               : 0;
+}
+
 void applyVersionMembers(const QJsonObject &data, UpdateMsg &record)
 {
     record.force = data.value(QLatin1String("force")).toBool();
     record.built = data.value(QLatin1String("built")).toString();
     record.duid = data.value(QLatin1String("duid")).toString();
-    record.type = int(integerOf(data.value(QLatin1String("type")), 0));
+    record.type = intOf(data.value(QLatin1String("type")));
     record.ver = data.value(QLatin1String("ver")).toString();
     record.newest = data.value(QLatin1String("newest")).toBool();
 }
@@ -101,11 +120,11 @@ bool readInstalled(const QString &path, UpdateMsg &record, QJsonObject *readObje
         return true;
     record.built = object.value(QLatin1String("built")).toString();
     record.duid = object.value(QLatin1String("duid")).toString();
-    record.type = int(integerOf(object.value(QLatin1String("type")), 0));
+    record.type = intOf(object.value(QLatin1String("type")));
     record.ver = object.value(QLatin1String("ver")).toString();
     record.timestamp = integerOf(object.value(QLatin1String("timestamp")), 0);
     record.force = object.value(QLatin1String("force")).toBool();
-    record.category = int(integerOf(object.value(QLatin1String("category")), 0));
+    record.category = intOf(object.value(QLatin1String("category")));
     if (readObject)
         *readObject = object;
     return true;
@@ -157,14 +176,35 @@ int packetLossFromReport(const QString &payload)
         object.value(QLatin1String("gsm")).toObject().value(QLatin1String("lost"));
     bool converted = false;
     const qint64 value = integerOf(lost, 100, &converted);
-    return converted ? int(qBound<qint64>(0, value, 100)) : 100;
+    // A loss outside 0..100 % is no measurement; reading it as 0 % would let the updater
+    // download over a link it cannot trust.
+    return converted && value >= 0 && value <= 100 ? int(value) : 100;
+}
+
+QString downloadProblem(int httpStatus, qint64 announcedBytes, qint64 receivedBytes, bool written)
+{
+    // Anything but 200 is not the package itself (a partial or a proxy's content).
+    if (httpStatus != 200)
+        return QStringLiteral("HTTP status %1").arg(httpStatus);
+    if (announcedBytes >= 0 && announcedBytes != receivedBytes)
+        return QStringLiteral("%1 bytes received of the %2 announced")
+            .arg(receivedBytes)
+            .arg(announcedBytes);
+    if (!written)
+        return QStringLiteral("the package file could not be written");
+    return {};
 }
 
 QString packageNameFromUrl(const QString &url)
 {
     static const QRegularExpression plainArchive(QStringLiteral("^[A-Za-z0-9._-]+\\.zip$"));
+    static const QRegularExpression dotsOnly(QStringLiteral("^\\.*$"));
     const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    return plainArchive.match(name).hasMatch() ? name : QStringLiteral("update.zip");
+    // "...zip" would name the folder "..": the install script would run outside the staging
+    // folder.
+    if (!plainArchive.match(name).hasMatch() || dotsOnly.match(packageBaseName(name)).hasMatch())
+        return QStringLiteral("update.zip");
+    return name;
 }
 
 QString packageBaseName(const QString &packageName)

@@ -43,8 +43,13 @@ bool applyServiceReply(const QByteArray &reply, UpdateMsg &fresh);
 // Takes the "data" object of a platform order into the fresh record.
 void applyOrder(const QString &payload, UpdateMsg &fresh);
 
-// The "gsm"."lost" value of a "Local/GSM" report, 100 when unreadable.
+// The "gsm"."lost" value of a "Local/GSM" report, 100 when unreadable or outside 0..100.
 int packetLossFromReport(const QString &payload);
+
+// Why a finished download (no network error) is not the whole package: a status other than
+// 200, fewer or more bytes than the server announced (-1: none announced), or a failed write.
+// Empty when it is complete.
+QString downloadProblem(int httpStatus, qint64 announcedBytes, qint64 receivedBytes, bool written);
 
 // The package's file name: the URL's last path segment when it is a plain archive name
 // (letters, digits, ".", "_", "-", ending in ".zip"), else "update.zip".

@@ -51,6 +51,16 @@ UpdaterSettings UpdaterSettings::load()
     settings.publicKeyPath =
         config->readValue(QStringLiteral("update"), QStringLiteral("publickey"), QString())
             .toString();
+    bool ok = false;
+    const qint64 maxBytes = config
+                                ->readValue(QStringLiteral("update"), QStringLiteral("maxbytes"),
+                                            UpdaterSettings::defaultMaxBytes)
+                                .toLongLong(&ok);
+    if (ok && maxBytes > 0)
+        settings.maxBytes = maxBytes;
+    else
+        qWarning() << "update/maxbytes is not a positive number of bytes; using"
+                   << UpdaterSettings::defaultMaxBytes;
     settings.packageDirectory =
         qEnvironmentVariable("CRANE_UPDATE_PACKAGE_DIR", QStringLiteral("/root/"));
     return settings;
@@ -204,8 +214,15 @@ void Updatever::startDownload()
     QNetworkRequest request(m_request);
     request.setUrl(QUrl(m_fresh.url));
     m_stage = Stage::Downloading;
+    m_downloaded = 0;
     QNetworkReply *reply = network()->get(request);
     m_reply = reply;
+    // A package announced larger than the limit is refused before its body is read.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > m_settings.maxBytes)
+            refuseOversizedDownload(declared.toLongLong());
+    });
     connect(reply, &QNetworkReply::readyRead, this, &Updatever::updatePakageZipSlots);
     connect(reply, &QNetworkReply::finished, this, &Updatever::updatePakageFinishedSlots);
 }
@@ -214,11 +231,33 @@ void Updatever::updatePakageZipSlots()
 {
     if (!m_reply)
         return;
-    while (m_reply->bytesAvailable() > 0) {
-        const QByteArray piece = m_reply->readAll();
-        m_packageFile.write(piece);
-        qDebug() << "down load file ing ..... byte:" << piece.size();
+    // Straight to the file, chunk by chunk: a package is never held in memory.
+    while (m_reply && m_reply->bytesAvailable() > 0) {
+        const QByteArray chunk = m_reply->read(64 * 1024);
+        m_downloaded += chunk.size();
+        if (m_downloaded > m_settings.maxBytes) {
+            refuseOversizedDownload(m_downloaded);
+            return;
+        }
+        m_packageFile.write(chunk);
+        qDebug() << "down load file ing ..... byte:" << chunk.size();
     }
+}
+
+void Updatever::refuseOversizedDownload(qint64 bytes)
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    qWarning() << "update refused: package" << m_fresh.url << "has" << bytes
+               << "bytes or more, above the limit of" << m_settings.maxBytes
+               << "(INI group \"update\", key \"maxbytes\")";
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    discardPackage();
+    finish(false);
 }
 
 void Updatever::updatePakageFinishedSlots()
@@ -238,11 +277,12 @@ void Updatever::updatePakageFinishedSlots()
         finish(false);
         return;
     }
-    const QVariant declaredLength = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (httpStatus(reply) != 200 || !written ||
-        (declaredLength.isValid() && declaredLength.toLongLong() != m_packageFile.size())) {
-        qWarning() << "download of" << m_fresh.url << "is incomplete: HTTP" << httpStatus(reply)
-                   << "," << m_packageFile.size() << "bytes";
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QString problem = UpdateRecord::downloadProblem(
+        httpStatus(reply), declared.isValid() ? declared.toLongLong() : -1, m_packageFile.size(),
+        written);
+    if (!problem.isEmpty()) {
+        qWarning() << "download of" << m_fresh.url << "refused:" << problem;
         discardPackage();
         finish(false);
         return;

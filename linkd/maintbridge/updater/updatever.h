@@ -22,8 +22,12 @@ struct UpdaterSettings
     QString recordPath = QStringLiteral(".updateConfig");
     int queryInterval = 3000;
     int stepTimeout = 30000;
+    qint64 maxBytes = defaultMaxBytes; // a larger download is stopped and refused
 
-    // INI group "update" (keys "service" and "publickey") and CRANE_UPDATE_PACKAGE_DIR.
+    static constexpr qint64 defaultMaxBytes = 512LL * 1024 * 1024;
+
+    // INI group "update" (keys "service", "publickey" and "maxbytes") and
+    // CRANE_UPDATE_PACKAGE_DIR.
     static UpdaterSettings load();
 };
 
@@ -64,6 +68,7 @@ private:
     void startDownload();
     void onSignatureFinished();
     void installVerifiedPackage();
+    void refuseOversizedDownload(qint64 bytes);
     void discardPackage();
     void finish(bool installed);
 
@@ -74,6 +79,7 @@ private:
     QNetworkRequest m_request;
     QFile m_packageFile;
     QString m_packageName;
+    qint64 m_downloaded = 0;
     UpdateMsg m_current;
     UpdateMsg m_fresh;
     QTimer *m_queryTimer = nullptr;

@@ -17,6 +17,9 @@ using TestSupport::publishOnBus;
 namespace {
 
 const QString ruleFile = QStringLiteral("AlarmInsstruction.txt");
+const QByteArray identity = "{\"reginfo\":{\"type\":{\"id\":96},\"company\":{\"id\":\"C\","
+                            "\"department\":{\"id\":\"D\",\"project\":{\"id\":\"P\"}}},"
+                            "\"vendor\":{\"id\":\"V\"},\"owner\":{\"id\":\"O\"}}}";
 
 QString describe(const JsonData &d)
 {
@@ -53,6 +56,17 @@ struct Report
     QString top;
 };
 
+// The thread logs each granted subscription; the last of its four is "Local/Threshold".
+QAtomicInt subscriptionsGranted;
+QtMessageHandler previousHandler = nullptr;
+
+void countSubscriptions(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("subscribed is sucessed topic: \"Local/Threshold\"")))
+        subscriptionsGranted.fetchAndAddOrdered(1);
+    previousHandler(type, context, text);
+}
+
 } // namespace
 
 class LocalBusTest : public QObject
@@ -85,32 +99,14 @@ class LocalBusTest : public QObject
         return waitUntilListening();
     }
 
-    // Device-id probes until one comes back; the probe id is then cleared again.
+    // The thread listens once the broker has granted its last subscription.
     bool waitUntilListening()
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            const QString probe = QStringLiteral("probe-%1").arg(attempt);
-            publishOnBus(QStringLiteral("Local/DUID"),
-                         QStringLiteral(R"({"duid":{"value":"%1"}})").arg(probe).toUtf8());
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 200) {
-                if (state().NameTOP == probe)
-                    return clearDeviceId();
-                QTest::qWait(10);
-            }
-        }
-        return false;
-    }
-
-    bool clearDeviceId()
-    {
-        if (!publishOnBus(QStringLiteral("Local/DUID"), R"({"duid":{"value":""}})"))
-            return false;
+        const int before = subscriptionsGranted;
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 5000) {
-            if (state().NameTOP.isEmpty())
+        while (waited.elapsed() < 10000) {
+            if (subscriptionsGranted > before)
                 return true;
             QTest::qWait(10);
         }
@@ -139,7 +135,11 @@ class LocalBusTest : public QObject
     }
 
 private slots:
-    void initTestCase() { REQUIRE_ISOLATED_NETWORK(); }
+    void initTestCase()
+    {
+        REQUIRE_ISOLATED_NETWORK();
+        previousHandler = qInstallMessageHandler(countSubscriptions);
+    }
 
     void init()
     {
@@ -195,6 +195,11 @@ private slots:
             << QList<QByteArray>{R"({"tower":[{"gantry":[{"hoist":[{"weight":7.9999}]}]}]})"}
             << "wind=0.0 hight=0.00 travel=0.00(0) rotation=0.0 weight=7999(7.999) "
                "momentration=0.0(0) moment=0.00 horizontal=0 vertical=0";
+        QTest::newRow("a report whose objects repeat a key changes nothing")
+            << QList<QByteArray>{full, R"({"generic":{"wind":1},"generic":{"wind":2}})",
+                                 R"({"":[{}],"":[]})"}
+            << "wind=12.3 hight=30.13 travel=21.46(21.46) rotation=360.0 weight=2345(2.345) "
+               "momentration=85.7(85.7) moment=100.00 horizontal=3.2 vertical=1.25";
         QTest::newRow("a report that is not a JSON object changes nothing")
             << QList<QByteArray>{full, "[1,2,3]", "{\"tower\":", QByteArray(1 << 20, 'x')}
             << "wind=12.3 hight=30.13 travel=21.46(21.46) rotation=360.0 weight=2345(2.345) "
@@ -209,7 +214,7 @@ private slots:
         QVERIFY(!state().liveDataSeen);
         for (const QByteArray &report : reports)
             QVERIFY(publishOnBus(QStringLiteral("Local/Data"), report));
-        QVERIFY(settle(QStringLiteral("Local/DUID"), R"({"duid":{"value":""}})"));
+        QVERIFY(settle(QStringLiteral("Local/DUID"), R"({"duid":{"value":"TC1"}})"));
         const LocalBusState current = state();
         QCOMPARE(describe(current.jsondata), expected);
         QVERIFY(current.liveDataSeen);
@@ -234,17 +239,42 @@ private slots:
             << "F/96/0/C01/D02/P03/V04/O05/0/"
             << "TC0042";
         QTest::newRow("a type id given as text counts as 0")
-            << QByteArray(R"({"reginfo":{"type":{"id":"96"},"company":{"id":"C01"}}})")
-            << QByteArray(R"({"duid":{"value":"A"}})") << "F/0/0/C01/////0/"
+            << QByteArray(R"({"reginfo":{"type":{"id":"96"},"company":{"id":"C01",
+                   "department":{"id":"D02","project":{"id":"P03"}}},
+                   "vendor":{"id":"V04"},"owner":{"id":"O05"}}})")
+            << QByteArray(R"({"duid":{"value":"A"}})") << "F/0/0/C01/D02/P03/V04/O05/0/"
             << "A";
-        QTest::newRow("missing and non-text ids are empty")
+        // Ids that are missing, not texts, empty or hold "/", "+" or "#" would reshape the
+        // topic (a publish on "TC+42" is a protocol error the broker drops the link for): the
+        // report is refused and the last usable value stays.
+        QTest::newRow("missing and non-text ids are refused")
             << QByteArray(R"({"reginfo":{"type":{"id":16},"vendor":{"id":7},"owner":{}}})")
-            << QByteArray(R"({"duid":{"value":12}})") << "F/16/0//////0/"
-            << "";
-        QTest::newRow("a report without reginfo still sets a prefix")
-            << QByteArray(R"({"upload":"reginfo"})") << QByteArray(R"({"duid":{}})")
-            << "F/0/0//////0/"
-            << "";
+            << QByteArray(R"({"duid":{"value":12}})") << ""
+            << "last";
+        QTest::newRow("a report without reginfo is refused")
+            << QByteArray(R"({"upload":"reginfo"})") << QByteArray(R"({"duid":{}})") << ""
+            << "last";
+        QTest::newRow("a wildcard in the device id")
+            << identity << QByteArray(R"({"duid":{"value":"TC+42"}})")
+            << "F/96/0/C01/D02/P03/V04/O05/0/"
+            << "last";
+        QTest::newRow("a device id of a wildcard alone")
+            << identity << QByteArray("{\"duid\":{\"value\":\"#\"}}")
+            << "F/96/0/C01/D02/P03/V04/O05/0/"
+            << "last";
+        QTest::newRow("an empty device id")
+            << identity << QByteArray(R"({"duid":{"value":""}})") << "F/96/0/C01/D02/P03/V04/O05/0/"
+            << "last";
+        QByteArray slash = identity;
+        slash.replace("\"P03\"", "\"P0/3\"");
+        QTest::newRow("a level separator in the project id")
+            << slash << QByteArray(R"({"duid":{"value":"TC0042"}})") << ""
+            << "TC0042";
+        QByteArray plus = identity;
+        plus.replace("\"O05\"", "\"+\"");
+        QTest::newRow("a wildcard as owner id")
+            << plus << QByteArray(R"({"duid":{"value":"TC0042"}})") << ""
+            << "TC0042";
     }
 
     void buildsThePlatformAddress()
@@ -254,8 +284,8 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(QString, duid);
         QVERIFY(startThread());
-        QVERIFY(publishOnBus(QStringLiteral("Local/IdentityInfo"), identity));
-        QTRY_COMPARE(state().ProjectTOP, prefix);
+        QVERIFY(settle(QStringLiteral("Local/IdentityInfo"), identity));
+        QCOMPARE(state().ProjectTOP, prefix);
         QVERIFY(publishOnBus(QStringLiteral("Local/DUID"), "not json"));
         QVERIFY(publishOnBus(QStringLiteral("Local/DUID"), deviceId));
         QVERIFY(publishOnBus(QStringLiteral("Local/IdentityInfo"), "[\"not an object\"]"));
@@ -319,8 +349,7 @@ private slots:
             ruleFile,
             R"([{"name":"wind","detail":"风速过低","level":3,"value":5,"outtime":1,"compare":0}])");
         QVERIFY(startThread(20));
-        QVERIFY(settle(QStringLiteral("Local/IdentityInfo"),
-                       R"({"reginfo":{"type":{"id":96},"company":{"id":"C"}}})"));
+        QVERIFY(settle(QStringLiteral("Local/IdentityInfo"), identity));
         QVERIFY(settle(QStringLiteral("Local/DUID"), R"({"duid":{"value":"TC1"}})"));
         QTest::qWait(200);
         QCOMPARE(m_reports.size(), 0);
@@ -343,9 +372,8 @@ private slots:
         QVERIFY(publishOnBus(QStringLiteral("Local/Data"),
                              R"({"generic":{"wind":15},"tower":[{"gantry":[{"travel":45}]}]})"));
         QTRY_COMPARE(state().heldReports, 2);
-        QVERIFY(publishOnBus(QStringLiteral("Local/IdentityInfo"),
-                             R"({"reginfo":{"type":{"id":96},"company":{"id":"C"}}})"));
-        QTRY_COMPARE(state().ProjectTOP, QStringLiteral("F/96/0/C/////0/"));
+        QVERIFY(publishOnBus(QStringLiteral("Local/IdentityInfo"), identity));
+        QTRY_COMPARE(state().ProjectTOP, QStringLiteral("F/96/0/C/D/P/V/O/0/"));
         QVERIFY(publishOnBus(QStringLiteral("Local/Data"), R"({"generic":{"wind":1}})"));
         QTRY_COMPARE(state().heldReports, 3); // the wind clear joins them, still no device id
         QCOMPARE(m_reports.size(), 0);
@@ -355,7 +383,7 @@ private slots:
         QCOMPARE(state().heldReports, 0);
         QStringList order;
         for (const Report &report : m_reports) {
-            QCOMPARE(report.top, QStringLiteral("F/96/0/C/////0/TC7"));
+            QCOMPARE(report.top, QStringLiteral("F/96/0/C/D/P/V/O/0/TC7"));
             const QJsonObject element = QJsonDocument::fromJson(report.alarm.toUtf8())
                                             .object()
                                             .value(QLatin1String("alarm"))
@@ -382,11 +410,11 @@ private slots:
         QVERIFY(TestSupport::BrokerFixture::restart());
         // All four topics reach the decoder again.
         QVERIFY(waitUntilListening());
-        QVERIFY(settle(QStringLiteral("Local/IdentityInfo"), R"({"reginfo":{"type":{"id":5}}})"));
+        QVERIFY(settle(QStringLiteral("Local/IdentityInfo"), identity));
         QVERIFY(settle(QStringLiteral("Local/Data"), R"({"generic":{"wind":4.5}})"));
         QVERIFY(settle(QStringLiteral("Local/Threshold"), R"({"threshold":[]})"));
         const LocalBusState current = state();
-        QCOMPARE(current.ProjectTOP, QStringLiteral("F/5/0//////0/"));
+        QCOMPARE(current.ProjectTOP, QStringLiteral("F/96/0/C/D/P/V/O/0/"));
         QCOMPARE(current.jsondata.wind, QStringLiteral("4.5"));
         QCOMPARE(readFile(ruleFile), QByteArray("[]"));
     }

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The real collisiond program, started in a working directory of its own with the test's
-// environment; its standard output and error are collected for the test to wait on.
+// environment plus what the tests rely on (the platform broker on loopback, an ageing tick of
+// 100 ms); its standard output and error are collected for the test to wait on.
 class DaemonProcess
 {
 public:
@@ -14,6 +15,9 @@ public:
 
     bool start();
     void stop();
+    // Stops the process where it is (SIGSTOP) and lets it go on (SIGCONT).
+    bool freeze();
+    bool thaw();
 
     // Waits until `text` has appeared at least `count` times in the output.
     bool waitForOutput(const QString &text, int count = 1, int timeoutMs = 10000);

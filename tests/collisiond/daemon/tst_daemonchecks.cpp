@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <memory>
+
 using TestSupport::BusObserver;
 using TestSupport::ObservedMessage;
 
@@ -35,6 +37,16 @@ private slots:
     void publishesVicinityReportsOnceAndRetained();
     void reportsSilentNeighbourOffline();
     void keepsCheckingAfterBrokerComesBack();
+    void safeDistanceOfZeroKeepsTheChecksOn();
+    void alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards();
+
+private:
+    // The own crane with one neighbour, T2, whose jib points away from the own one.
+    void startBesideNeighbourFarApart(const PlatformPeer &neighbour);
+    void stopLocalBus();
+    // Starts the local broker and an observer of "Local/Alarm" while the daemon is held, so
+    // the observer hears whatever the daemon sends on its reconnection.
+    std::unique_ptr<BusObserver> restartLocalBus();
 };
 
 void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
@@ -177,16 +189,18 @@ void DaemonChecksTest::reportsSilentNeighbourOffline()
     QCOMPARE(statusOf(local.messages().last(), 1), QStringLiteral("online"));
 }
 
-void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
+void DaemonChecksTest::startBesideNeighbourFarApart(const PlatformPeer &neighbour)
 {
     QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
                         m_caseDirectory + QStringLiteral("/jcjj.txt")));
     setUpOwnCrane(0, 10, 5);
-    {
-        const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
-        sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
-        sendNeighbourData(neighbour, 90, 40, 2); // far apart
-    }
+    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
+    sendNeighbourData(neighbour, 90, 40, 2);
+}
+
+void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
+{
+    startBesideNeighbourFarApart(PlatformPeer(neighbourPrefix, QStringLiteral("DEV-N1")));
 
     const QString localSubscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
     QVERIFY(TestSupport::BrokerFixture::restart());
@@ -202,6 +216,88 @@ void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
     const QJsonObject element = alarmElement(alarms.messages().first());
     QCOMPARE(element.value("level").toInt(), 15);
     QCOMPARE(element.value("triggered").toBool(), true);
+}
+
+void DaemonChecksTest::safeDistanceOfZeroKeepsTheChecksOn()
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    QByteArray workset = fixture("local-workset.json");
+    QVERIFY(workset.contains("\"safelen\":5,"));
+    workset.replace("\"safelen\":5,", "\"safelen\":0,");
+    setUpOwnCrane(0, 10, 5, workset);
+    BusObserver alarms(1883, {QStringLiteral("Local/Alarm")});
+    QVERIFY(QTest::qWaitFor([&] { return alarms.isConnected(); }, 5000));
+
+    // The jibs overlap in plan, the neighbour's 3 m above the own one (jib at 40 m).
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    NeighbourWorkset close = neighbourWorkset(QStringLiteral("T2"));
+    close.craneheight = 43;
+    sendNeighbourWorkset(neighbour, close);
+    sendNeighbourData(neighbour, 0, 40, 0.5);
+    QVERIFY(alarms.waitFor([](const ObservedMessage &message) {
+        const QJsonObject element = alarmElement(message);
+        return element.value("level").toInt() == 25 && element.value("triggered").toBool() &&
+               element.value("detail").toString() == QStringLiteral("\n大臂到T2塔吊大臂\n3.00米");
+    }));
+    QVERIFY(m_daemon->output().contains(QStringLiteral("is not a positive number")));
+}
+
+void DaemonChecksTest::stopLocalBus()
+{
+    const QString lost = QStringLiteral("mqtt disconnected ......,ready connected");
+    const int before = m_daemon->countInOutput(lost);
+    QVERIFY(TestSupport::BrokerFixture::stop(TestSupport::BrokerFixture::localPort));
+    QVERIFY(m_daemon->waitForOutput(lost, before + 1));
+}
+
+std::unique_ptr<BusObserver> DaemonChecksTest::restartLocalBus()
+{
+    const QString localSubscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
+    const int before = m_daemon->countInOutput(localSubscribed);
+    if (!m_daemon->freeze())
+        return nullptr;
+    auto thaw = qScopeGuard([this] { m_daemon->thaw(); });
+    if (!TestSupport::BrokerFixture::start(TestSupport::BrokerFixture::localPort))
+        return nullptr;
+    auto alarms = std::make_unique<BusObserver>(1883, QStringList{QStringLiteral("Local/Alarm")});
+    if (!alarms->isConnected())
+        return nullptr;
+    thaw.dismiss();
+    if (!m_daemon->thaw() || !m_daemon->waitForOutput(localSubscribed, before + 1, 15000))
+        return nullptr;
+    return alarms;
+}
+
+void DaemonChecksTest::alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards()
+{
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+
+    // The jibs come to overlap while the screen's bus is down; they stay so.
+    stopLocalBus();
+    sendNeighbourData(neighbour, 0, 40, 2);
+    std::unique_ptr<BusObserver> alarms = restartLocalBus();
+    QVERIFY(alarms);
+    QVERIFY(alarms->waitForCount(QStringLiteral("Local/Alarm"), 1));
+    const QJsonObject raised = alarmElement(alarms->messages().first());
+    QCOMPARE(raised.value("level").toInt(), 15);
+    QCOMPARE(raised.value("triggered").toBool(), true);
+    QTest::qWait(300);
+    QCOMPARE(alarms->messages().size(), 1); // once
+
+    // The cranes part while it is down again: the screen learns it when it is back.
+    alarms.reset();
+    stopLocalBus();
+    sendNeighbourData(neighbour, 90, 40, 2);
+    alarms = restartLocalBus();
+    QVERIFY(alarms);
+    QVERIFY(alarms->waitForCount(QStringLiteral("Local/Alarm"), 1));
+    const QJsonObject cleared = alarmElement(alarms->messages().first());
+    QCOMPARE(cleared.value("detail").toString(), raised.value("detail").toString());
+    QCOMPARE(cleared.value("triggered").toBool(), false);
+    QTest::qWait(300);
+    QCOMPARE(alarms->messages().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(DaemonChecksTest)

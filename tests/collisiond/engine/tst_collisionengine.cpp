@@ -105,6 +105,7 @@ private slots:
     void raisesSlewingAlarmOnceAndWithdrawsWithSameText();
     void slewingAlarmRaisedAtExactlyTwiceSafeDistance();
     void raisesStructureAlarmJibAgainstRope();
+    void republishesWhatIsRaisedOnRequest();
     void identicalMessagesSendReportsOnce();
     void reportsGoToPlatformOnlyUnderCompleteOwnTopic();
     void unknownDeviceCausesNothing();
@@ -261,6 +262,37 @@ void CollisionEngineTest::raisesStructureAlarmJibAgainstRope()
     QCOMPARE(alarms.atLevel(25).size(), 2);
     QCOMPARE(alarms.atLevel(25).last().at(0).toString(), expectedText);
     QCOMPARE(alarms.atLevel(25).last().at(3).toBool(), false);
+}
+
+void CollisionEngineTest::republishesWhatIsRaisedOnRequest()
+{
+    JCJJ engine;
+    QVERIFY(startWithNeighbours(
+        engine, {neighbourEntry("DEV-N1", "T2", 80), neighbourEntry("DEV-N2", "T3", 200)}));
+    AlarmSpy alarms(&engine);
+    engine.republishRaisedAlarms();
+    QCOMPARE(alarms.spy.size(), 0);
+
+    FoundationData close = neighbourCrane();
+    close.height = 20; // slewing alarm and the jib against the rope
+    engine.CollideSlots(close);
+    FoundationData far = neighbourCrane(QStringLiteral("DEV-N2"));
+    far.name = QStringLiteral("T3");
+    engine.CollideSlots(far);
+    const QList<QList<QVariant>> raised = alarms.spy;
+    QCOMPARE(raised.size(), 2);
+
+    alarms.spy.clear();
+    engine.republishRaisedAlarms();
+    QCOMPARE(alarms.spy, raised);
+
+    // Withdrawn alarms are not raised again.
+    close.rotation = 90;
+    close.height = 2;
+    engine.CollideSlots(close);
+    alarms.spy.clear();
+    engine.republishRaisedAlarms();
+    QCOMPARE(alarms.spy.size(), 0);
 }
 
 void CollisionEngineTest::identicalMessagesSendReportsOnce()

@@ -35,6 +35,7 @@ private slots:
     void neighbourPartsStartFromExactMastPosition();
     void hookRopeFollowsHeightReference_data();
     void hookRopeFollowsHeightReference();
+    void jibSegmentAtGivenHeight_data();
     void jibSegmentAtGivenHeight();
     void segmentFamilyTurnsAndHangs();
 };
@@ -129,16 +130,26 @@ void CraneGeometryTest::hookRopeFollowsHeightReference()
     QCOMPARE(rope.end.z(), hookZ);
 }
 
+void CraneGeometryTest::jibSegmentAtGivenHeight_data()
+{
+    QTest::addColumn<float>("mastX");
+    QTest::newRow("whole metres") << 80.0f;
+    // A mast between whole metres: the jib's end must not be drawn from a rounded base.
+    QTest::newRow("fractional") << 40.6f;
+    QTest::newRow("negative fractional") << -2.5f;
+}
+
 void CraneGeometryTest::jibSegmentAtGivenHeight()
 {
+    QFETCH(float, mastX);
     FoundationData neighbour = crane(40, 60, 15, 20, 10);
-    neighbour.location_X = 80;
+    neighbour.location_X = mastX;
     neighbour.offset = 0;
     neighbour.rotation = 90; // heading 90: along +y
     QVector3D begin, end;
-    JCJJ::rotationT3D(neighbour, neighbour.armlen, 0, &begin, &end, 1);
-    QVERIFY(near(begin, QVector3D(80, 0, 0)));
-    QVERIFY(near(end, QVector3D(80, 60, 0)));
+    JCJJ::rotationT3D(neighbour, neighbour.armlen, 3, &begin, &end, 1);
+    QVERIFY(near(begin, QVector3D(mastX, 0, 3)));
+    QVERIFY(near(end, QVector3D(mastX, 60, 3)));
 }
 
 void CraneGeometryTest::segmentFamilyTurnsAndHangs()

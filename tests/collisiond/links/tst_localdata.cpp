@@ -4,6 +4,7 @@
 #include "localdata.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -61,6 +62,10 @@ private slots:
     void liveDataFeedsEngineAndRadio();
     void readingThatIsNotFiniteKeepsLastValue();
     void worksetWithoutSafeDistanceKeepsIt();
+    void safeDistanceMustBePositive_data();
+    void safeDistanceMustBePositive();
+    void refusesTextsThatRepeatAKey();
+    void withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection();
     void stateFileRoundTrip();
     void unusableStateFileKeepsDefaults_data();
     void unusableStateFileKeepsDefaults();
@@ -239,6 +244,112 @@ void LocalDataTest::worksetWithoutSafeDistanceKeepsIt()
     deliver(link, "Local/Config/Workset", R"({"workset":[{"object":"moment","armlen":1}]})");
     QCOMPARE(link.ownRecord().armlen, 55.0f);
     QVERIFY(QFile::exists(QStringLiteral("localdata.txt")));
+}
+
+void LocalDataTest::safeDistanceMustBePositive_data()
+{
+    QTest::addColumn<QByteArray>("safelen");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("positive") << QByteArray("3") << 3.0f;
+    // 0 or below would turn both collision thresholds off.
+    QTest::newRow("zero") << QByteArray("0") << 7.5f;
+    QTest::newRow("negative") << QByteArray("-5") << 7.5f;
+    QTest::newRow("beyond single precision") << QByteArray("1e39") << 7.5f;
+    QTest::newRow("a text") << QByteArray("\"5\"") << 7.5f;
+    QTest::newRow("null") << QByteArray("null") << 7.5f;
+}
+
+void LocalDataTest::safeDistanceMustBePositive()
+{
+    QFETCH(QByteArray, safelen);
+    QFETCH(float, expected);
+    {
+        LocalData link;
+        deliver(link, "Local/Config/Workset",
+                R"({"workset":[{"object":"general","armlen":50,"safelen":7.5}]})");
+        if (expected != 3.0f)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("work set safelen .* is not a positive number, "
+                                                    "safe distance stays 7.5"));
+        deliver(link, "Local/Config/Workset",
+                R"({"workset":[{"object":"general","armlen":55,"safelen":)" + safelen + "}]}");
+        QCOMPARE(link.ownRecord().safelen, expected);
+        QCOMPARE(link.ownRecord().armlen, 55.0f);
+    }
+
+    // The same value in "localdata.txt" keeps the default.
+    QFile file(QStringLiteral("localdata.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"armlen":50,"safelen":)" + safelen + "}");
+    file.close();
+    LocalData restarted;
+    if (expected != 3.0f)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("state file safelen .* is not a positive number"));
+    QVERIFY(restarted.ConfigureStaticRead());
+    QCOMPARE(restarted.ownRecord().safelen, expected == 3.0f ? 3.0f : 5.0f);
+}
+
+void LocalDataTest::refusesTextsThatRepeatAKey()
+{
+    LocalData link;
+    QSignalSpy own(&link, &LocalData::Localdatasignals);
+    deliver(
+        link, "Local/Config/Workset",
+        R"({"workset":[{"object":"general","armlen":50}],"workset":[{"object":"general","armlen":60}]})");
+    QCOMPARE(link.ownRecord().armlen, 0.0f);
+    QVERIFY(!QFile::exists(QStringLiteral("localdata.txt")));
+    // The form that makes Qt's parser lose memory on every message.
+    deliver(link, "Local/Data", R"({"":[{}],"":[]})");
+    QCOMPARE(own.size(), 0);
+}
+
+void LocalDataTest::withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection()
+{
+    LocalData link;
+    QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
+    QSignalSpy connected(&link, &LocalData::LocalLinkConnectedSignal);
+    const auto reports = [&published] {
+        QStringList lines;
+        for (const QList<QVariant> &call : qAsConst(published)) {
+            const QJsonObject alarm = QJsonDocument::fromJson(call.at(1).toString().toUtf8())
+                                          .object()
+                                          .value("alarm")
+                                          .toArray()
+                                          .first()
+                                          .toObject();
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(alarm.value("detail").toString())
+                         .arg(alarm.value("level").toInt())
+                         .arg(alarm.value("triggered").toBool() ? "raise" : "clear");
+        }
+        published.clear();
+        return lines;
+    };
+
+    link.onLinkConnected();
+    link.AlarmSlots("A", 15, QString(), true);
+    QCOMPARE(reports(), QStringList{"A 15 raise"});
+
+    // Down: every report is still handed to the client (which drops them), and the
+    // withdrawals are kept, unless the same alarm is raised again.
+    link.onLinkDisconnected();
+    link.AlarmSlots("A", 15, QString(), false);
+    link.AlarmSlots("B", 25, QString(), true);
+    link.AlarmSlots("B", 25, QString(), false);
+    link.AlarmSlots("C", 25, QString(), false);
+    link.AlarmSlots("C", 25, QString(), true);
+    QCOMPARE(reports().size(), 5);
+
+    link.onLinkConnected();
+    QCOMPARE(reports(), (QStringList{"A 15 clear", "B 25 clear"}));
+    QCOMPARE(connected.size(), 2); // the engine raises what it holds (C) after this
+
+    // Up: nothing is held.
+    link.AlarmSlots("D", 25, QString(), false);
+    link.onLinkDisconnected();
+    link.onLinkConnected();
+    QCOMPARE(reports(), QStringList{"D 25 clear"});
 }
 
 void LocalDataTest::stateFileRoundTrip()

@@ -162,6 +162,10 @@ void PlatformLinkTest::ignoresMalformedAndAnonymousMessages()
     deliver(link, prefix + "DEV-N1/Workset", "{\"workset\":");
     deliver(link, prefix + "/Workset", workset("anonymous")); // empty device-id level
     deliver(link, "Workset", workset("no levels"));
+    // Any peer on the platform broker can send this; Qt's parser would lose memory on each.
+    deliver(link, prefix + "DEV-N1/Workset", R"({"":[{}],"":[]})");
+    deliver(link, prefix + "DEV-N1/Workset",
+            R"({"workset":[{"object":"general","armlen":60}],"workset":[]})");
     QVERIFY(link.neighbours().isEmpty());
 }
 

@@ -30,6 +30,8 @@ private slots:
     void rectanglesCollectUntilTheNextFrame();
     void emptyRectangleListStillHandsTheFrameOn();
     void rectangleBeforeAnyFrameEmitsAnEmptyImage();
+    void rectangleOutsideAnyFrameIsNotDrawn_data();
+    void rectangleOutsideAnyFrameIsNotDrawn();
 };
 
 void FrameAssemblerTest::framesNeedTheAnnouncedSize_data()
@@ -148,6 +150,34 @@ void FrameAssemblerTest::rectangleBeforeAnyFrameEmitsAnEmptyImage()
     assembler.onReciveFaceRect(R"({"facerect":)");
     QCOMPARE(spy.count(), 1);
     QVERIFY(lastImage(spy).isNull());
+}
+
+void FrameAssemblerTest::rectangleOutsideAnyFrameIsNotDrawn_data()
+{
+    QTest::addColumn<QString>("message");
+    // right - left would overflow.
+    QTest::newRow("left -1, right the largest int")
+        << R"({"facerect":[{"top":10,"left":-1,"bottom":20,"right":2147483647}]})";
+    QTest::newRow("left the smallest int")
+        << R"({"facerect":[{"top":10,"left":-2147483648,"bottom":20,"right":100}]})";
+    QTest::newRow("bottom beyond any frame")
+        << R"({"facerect":[{"top":-2147483648,"left":10,"bottom":2147483647,"right":20}]})";
+    QTest::newRow("repeated key")
+        << R"({"facerect":[],"facerect":[{"top":10,"left":10,"bottom":20,"right":20}]})";
+}
+
+void FrameAssemblerTest::rectangleOutsideAnyFrameIsNotDrawn()
+{
+    QFETCH(QString, message);
+    MydrewImage assembler;
+    QSignalSpy spy(&assembler, &MydrewImage::drewImageSignal);
+    assembler.onReciveImage(grey(360000));
+    assembler.onReciveFaceRect(message);
+    const QImage image = lastImage(spy);
+    QCOMPARE(image.size(), QSize(400, 300));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixel(x, y), qRgb(0x40, 0x40, 0x40));
 }
 
 QTEST_MAIN(FrameAssemblerTest)

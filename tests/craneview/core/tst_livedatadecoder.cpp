@@ -113,6 +113,11 @@ void LiveDataDecoderTest::decodesMessagesToSlotTexts_data()
         << QStringList{QStringLiteral(R"({"timestamp":1,"upload":"data")")} << 0 << Expected{};
     QTest::newRow("array at the top level is dropped")
         << QStringList{QStringLiteral("[1,2,3]")} << 0 << Expected{};
+    // Qt's parser loses memory on such texts; any publisher on the bus could grow the screen.
+    QTest::newRow("a text whose objects repeat a key is dropped")
+        << QStringList{QStringLiteral(
+               R"({"timestamp":1765700000000,"upload":"data","tower":[{"rotation":1}],"tower":[]})")}
+        << 0 << Expected{};
     // The foreign report is stamped within the restart window ahead of the data that
     // follows, so a gate it had moved would refuse that data as older.
     QTest::newRow("other upload kinds do not move the gate")

@@ -16,9 +16,12 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -65,6 +68,7 @@ private slots:
 
     void historyDecoderIsWiredBothWays();
     void autoFollowWorkerTakesTheBridgeSignalsInItsOwnThread();
+    void autoFollowKeepsOnlyTheNewestAimWhileAMoveBlocks();
     void scanWorkerIsAskedAndItsAnswerReachesTheBridge();
     void workersEndWithTheBridgeAndOnlyProbesReachedTheCamera();
 
@@ -185,6 +189,35 @@ void WorkerWiringTest::autoFollowWorkerTakesTheBridgeSignalsInItsOwnThread()
 
     emit api->returnAutoFallowPointSignal(cameraAddress);
     QTRY_VERIFY(LogCapture::seen(QStringLiteral("----- return auto follow error!!!")));
+}
+
+void WorkerWiringTest::autoFollowKeepsOnlyTheNewestAimWhileAMoveBlocks()
+{
+    // The camera takes its time over the first move, as an unreachable one does.
+    PTZContrlPos3D *worker = api->autoFollowWorker();
+    auto gate = std::make_shared<QSemaphore>();
+    auto moves = std::make_shared<QAtomicInt>(0);
+    inWorkerThread(worker, [worker, gate, moves] {
+        worker->setAbsoluteMove([gate, moves](const std::string &, float, float, float) {
+            if (moves->fetchAndAddOrdered(1) == 0)
+                gate->acquire();
+            return 0;
+        });
+        return true;
+    });
+
+    emit api->autoFallowSignal(cameraAddress, 2.0, 0.0, 0.0, 20.0, 5.0, 1.0);
+    QTRY_COMPARE(moves->loadAcquire(), 1);
+    // Live data goes on at ten messages a second while the move hangs.
+    for (int i = 1; i <= 100; ++i)
+        emit api->autoFallowSignal(cameraAddress, 2.0, 0.0, 0.0, 20.0, 5.0 + i * 0.5, 1.0);
+    gate->release();
+
+    // Once free, the worker follows the newest aim only.
+    QTRY_COMPARE(inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
+                 QVector3D(2.0f, 55.0f, 0.0f));
+    inWorkerThread(worker, [] { return true; }); // whatever was queued has run
+    QCOMPARE(moves->loadAcquire(), 2);
 }
 
 void WorkerWiringTest::scanWorkerIsAskedAndItsAnswerReachesTheBridge()

@@ -37,6 +37,7 @@ private slots:
     void countsRepeatedAnswersOnce();
     void picksOurAddressFromAListOfAddresses();
     void replacesTheTableOnEveryDiscovery();
+    void endsAtItsTimeOutWhileOtherCamerasKeepAnswering();
 
 private:
     FakeCameras m_cameras;
@@ -182,6 +183,30 @@ void OnvifDiscoveryTest::replacesTheTableOnEveryDiscovery()
     Q_UNUSED(camera);
     QVERIFY(ONVIF_ClientDiscovery("http://127.0.0.1") != 0);
     QVERIFY(discovered().isEmpty());
+}
+
+// Moves wait for the discovery: a stream of answers from other cameras must not keep it going.
+void OnvifDiscoveryTest::endsAtItsTimeOutWhileOtherCamerasKeepAnswering()
+{
+    const Onvif::Timing saved = Onvif::timing();
+    auto restore = qScopeGuard([saved] { Onvif::setTiming(saved); });
+    Onvif::Timing timing = saved;
+    timing.answerPauseMs = 200;
+    Onvif::setTiming(timing);
+
+    FakeOnvifCamera::Settings others;
+    for (int i = 0; i < 60; ++i)
+        others.discoveryAnswers
+            << QStringLiteral("http://192.168.1.%1/onvif/device_service").arg(100 + i);
+    m_cameras.start(others);
+    FakeOnvifCamera *ours = m_cameras.start(FakeOnvifCamera::Settings());
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
+    // 60 answers with a pause each would take twelve seconds.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(discovered(), QStringList{ours->deviceServiceAddress()});
 }
 
 QTEST_GUILESS_MAIN(OnvifDiscoveryTest)

@@ -64,6 +64,8 @@ private slots:
     void platformLinkWaitsForTheDeviceId();
     void newDeviceIdIsListenedToAtOnce();
     void ignoresMalformedPlatformCommands();
+    void replaysOncePerCommandWhileRelayingGoesOn();
+    void refusesDeviceIdsThatWouldWidenItsSubscriptions();
 
 private:
     void startBridge();
@@ -72,6 +74,8 @@ private:
     bool waitUntilListening(const QString &device);
     bool platformSend(const QString &device, const char *channel, const QByteArray &payload);
     bool openDebug(const QString &mode);
+    // Exactly one screenshot command, this one, has reached the local bus.
+    void expectOnlyScreenshotRelayed(const QByteArray &payload);
     QList<QByteArray> replies() const;
 
     std::unique_ptr<Manager> m_manager;
@@ -453,11 +457,16 @@ void ManagerTest::newDeviceIdIsListenedToAtOnce()
     // The old id's commands are not ours any more.
     QVERIFY(platformSend(QStringLiteral("D1"), "Response", fixture("Screenshot.json")));
     QVERIFY(platformSend(QStringLiteral("D2"), "Demand", R"({"command":"Screenshot","n":2})"));
+    expectOnlyScreenshotRelayed(R"({"command":"Screenshot","n":2})");
+}
+
+void ManagerTest::expectOnlyScreenshotRelayed(const QByteArray &payload)
+{
     QVERIFY(m_local->waitForTopic(QStringLiteral("Local/Screenshot/Rx")));
     QTest::qWait(200);
     const auto relayed = m_local->messagesOn(QStringLiteral("Local/Screenshot/Rx"));
     QCOMPARE(relayed.size(), 1);
-    QCOMPARE(relayed.first().payload, QByteArray(R"({"command":"Screenshot","n":2})"));
+    QCOMPARE(relayed.first().payload, payload);
 }
 
 void ManagerTest::ignoresMalformedPlatformCommands()
@@ -486,6 +495,70 @@ void ManagerTest::ignoresMalformedPlatformCommands()
     QCOMPARE(m_local->messagesOn(QStringLiteral("Local/Camera/Contrl")).size(), 1);
     QVERIFY(m_local->messagesOn(QStringLiteral("Local/Alarm")).isEmpty());
     QVERIFY(replies().isEmpty());
+}
+
+void ManagerTest::replaysOncePerCommandWhileRelayingGoesOn()
+{
+    const ManagerTimings saved = m_timings;
+    auto restore = qScopeGuard([this, saved] { m_timings = saved; });
+    m_timings.replayPause = 1000; // the replay takes seven seconds
+    m_timings.debugTimeout = 60000;
+    startBridge();
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+
+    // Five elements that each ask for a replay, then a command to relay.
+    QJsonArray elements;
+    for (int i = 0; i < 5; ++i)
+        elements.append(QJsonObject{{"object", "KOSA"}, {"debug", "start"}});
+    const QByteArray debug =
+        QJsonDocument(QJsonObject{{"command", "debug"}, {"debug", elements}}).toJson();
+    QVERIFY(platformSend(QStringLiteral("D1"), "Response", debug));
+    QVERIFY(platformSend(QStringLiteral("D1"), "Response", R"({"command":"Screenshot","n":1})"));
+    QVERIFY(m_local->waitFor(
+        [](const ObservedMessage &m) {
+            return m.topic == QLatin1String("Local/Screenshot/Rx") &&
+                   m.payload == R"({"command":"Screenshot","n":1})";
+        },
+        4000));
+    const auto uploads = [this] {
+        QStringList kinds;
+        for (const QByteArray &payload : replies())
+            kinds << (payload.isEmpty() ? QStringLiteral("cache")
+                                        : objectOf(payload).value("upload").toString());
+        return kinds;
+    };
+    QVERIFY(!uploads().contains(QStringLiteral("Camera")));
+
+    // One replay: the six caches (empty yet), the camera values, then the first heartbeat.
+    QTRY_VERIFY_WITH_TIMEOUT(uploads().contains(QStringLiteral("Status")), 20000);
+    QTest::qWait(2500); // a second replay would be under way by now
+    QStringList kinds = uploads();
+    kinds.removeAll(QStringLiteral("Status"));
+    QCOMPARE(kinds, (QStringList{"cache", "cache", "cache", "cache", "cache", "cache", "Camera"}));
+    QCOMPARE(uploads().indexOf(QStringLiteral("Status")), 7);
+}
+
+void ManagerTest::refusesDeviceIdsThatWouldWidenItsSubscriptions()
+{
+    // "+" would subscribe every device's command topics on the platform broker.
+    startBridge();
+    announceDevice(QStringLiteral("+"));
+    QTest::qWait(m_timings.remoteStartDelay + 300);
+    QVERIFY(!m_manager->remoteThread());
+    QVERIFY(m_manager->topics().isEmpty());
+
+    announceDevice(QStringLiteral("D1"));
+    QVERIFY(waitUntilListening(QStringLiteral("D1")));
+    for (const QString &id : {QStringLiteral("#"), QStringLiteral("D/7"), QStringLiteral("D+")})
+        announceDevice(id);
+    QTest::qWait(200);
+    QCOMPARE(m_manager->duid(), QStringLiteral("D1"));
+    QCOMPARE(m_manager->topics().reply, topicFor("D1", "Reply"));
+
+    QVERIFY(platformSend(QStringLiteral("D7"), "Response", R"({"command":"Screenshot","n":7})"));
+    QVERIFY(platformSend(QStringLiteral("D1"), "Response", R"({"command":"Screenshot","n":1})"));
+    expectOnlyScreenshotRelayed(R"({"command":"Screenshot","n":1})");
 }
 
 QTEST_GUILESS_MAIN(ManagerTest)

@@ -72,6 +72,9 @@ void MaintenanceRulesTest::buildsMaintenanceTopicsOnlyForAKnownDevice()
     QCOMPARE(topics.demand, QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/D1/Demand"));
     QVERIFY(Topics::forDevice(QString()).isEmpty());
     QVERIFY(Topics::forDevice(QString()).response.isEmpty());
+    // "+" or "#" would subscribe other devices' commands, "/" another device's topics.
+    for (const char *id : {"+", "#", "D/1", "D+1"})
+        QVERIFY(Topics::forDevice(QLatin1String(id)).response.isEmpty());
 }
 
 void MaintenanceRulesTest::readsDeviceIdFromDuidReport_data()
@@ -129,6 +132,12 @@ void MaintenanceRulesTest::mapsPlatformCommandsToTheirLocalTopics_data()
     QTest::newRow("command not a text") << R"({"command":7})" << CommandKind::Ignored << "";
     QTest::newRow("array") << R"([{"command":"Screenshot"}])" << CommandKind::Ignored << "";
     QTest::newRow("not json") << "Screenshot" << CommandKind::Ignored << "";
+    // Any peer on the platform broker could grow the bridge with these (Qt's parser leaks).
+    QTest::newRow("repeated key") << R"({"command":"Screenshot","command":"Screenshot"})"
+                                  << CommandKind::Ignored << "";
+    QTest::newRow("repeated key in a member")
+        << R"({"command":"CfgCamera","camera":[{"H50":1,"H50":[1]}]})" << CommandKind::Ignored
+        << "";
 }
 
 void MaintenanceRulesTest::mapsPlatformCommandsToTheirLocalTopics()

@@ -94,6 +94,16 @@ QByteArray PackageBuilder::build(const Options &options)
     QByteArray bytes = archive.readAll();
     for (const auto &rename : options.renames)
         bytes.replace(rename.first, rename.second);
+    if (!options.linkName.isEmpty() && options.linkMadeBy != 3) {
+        // The link's central directory entry: signature, then "version made by" (low byte the
+        // version, high byte the system), the name at offset 46.
+        const QByteArray name = (options.folderName + QLatin1Char('/') + options.linkName).toUtf8();
+        for (int at = bytes.indexOf("PK\x01\x02"); at >= 0;
+             at = bytes.indexOf("PK\x01\x02", at + 4)) {
+            if (bytes.mid(at + 46, name.size()) == name)
+                bytes[at + 5] = char(options.linkMadeBy);
+        }
+    }
     return bytes;
 }
 

@@ -22,6 +22,9 @@ public:
         int scriptExitCode = 0;
         QStringList extraFiles; // relative paths inside the archive, each holding "x"
         QString linkName;       // a symbolic link inside the folder, pointing at /tmp
+        // The system the link's directory entry names as its maker (3 Unix); unzip makes links
+        // for some others too (5 Atari, 16 BeOS).
+        int linkMadeBy = 3;
         QList<QPair<QByteArray, QByteArray>> renames; // same-length name patches in the archive
     };
     QByteArray build(const Options &options);

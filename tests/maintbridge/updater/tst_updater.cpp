@@ -232,6 +232,11 @@ void UpdaterTest::failedUpdateLeavesNothingInstalled_data()
     QTest::newRow("link entry") << "link";
     QTest::newRow("hostile package name") << "hostilename";
     QTest::newRow("install script exits 1") << "scriptfails";
+    // Each of these is caught by one check alone.
+    QTest::newRow("success status other than 200") << "status203";
+    QTest::newRow("link the directory calls another system's") << "foreignlink";
+    QTest::newRow("announced above the size limit") << "announcedtoolarge";
+    QTest::newRow("streamed past the size limit") << "streamedtoolarge";
 }
 
 void UpdaterTest::failedUpdateLeavesNothingInstalled()
@@ -269,13 +274,28 @@ void UpdaterTest::failedUpdateLeavesNothingInstalled()
     } else if (failure == QLatin1String("scriptfails")) {
         options.scriptExitCode = 1;
         options.markerPath.clear();
+    } else if (failure == QLatin1String("status203")) {
+        packageAnswer.status = 203;
+    } else if (failure == QLatin1String("foreignlink")) {
+        options.linkName = QStringLiteral("tmplink");
+        options.linkMadeBy = 16; // BeOS: the directory check sees no link, unzip makes one
+    } else if (failure == QLatin1String("announcedtoolarge")) {
+        // Refused on the announcement: the body is never sent.
+        options.extraFiles << QStringLiteral("patch/filler.bin");
+        packageAnswer.headersOnly = true;
+    } else if (failure == QLatin1String("streamedtoolarge")) {
+        options.extraFiles << QStringLiteral("patch/filler.bin");
+        packageAnswer.withoutLength = true;
     }
     const QByteArray package = m_builder->build(options);
     QVERIFY(!package.isEmpty());
     const QString url = publish(name, package, m_builder->sign(package, signer), packageAnswer);
     offer(url);
 
-    startUpdater(settings(failure != QLatin1String("nokey")));
+    UpdaterSettings updaterSettings = settings(failure != QLatin1String("nokey"));
+    if (failure.endsWith(QLatin1String("toolarge")))
+        updaterSettings.maxBytes = package.size() - 1;
+    startUpdater(updaterSettings);
     send("recvMqttVerisonSlots", QStringLiteral("version"), orderPayload());
     QTRY_COMPARE_WITH_TIMEOUT(m_finished, QList<bool>{false}, 15000);
 

@@ -1,5 +1,6 @@
 #include "packagearchive.h"
 #include "packagebuilder.h"
+#include "packageinstaller.h"
 #include "packagesignature.h"
 #include "updatemsg.h"
 
@@ -9,12 +10,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 class UpdateRecordTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    // First: it measures the process's peak memory.
+    void largePackagesAreCheckedWithoutLoadingThem();
     void namesPackageOnlyFromAPlainArchiveName_data();
     void namesPackageOnlyFromAPlainArchiveName();
     void readsPacketLossFromGsmReport_data();
@@ -25,12 +30,15 @@ private slots:
     void serviceReplyOffersAPackageOnlyWithCode200AndUrl_data();
     void serviceReplyOffersAPackageOnlyWithCode200AndUrl();
     void platformOrderFillsTheFreshRecord();
+    void downloadCountsOnlyWhenWhole_data();
+    void downloadCountsOnlyWhenWhole();
     void refusesEntriesLeavingTheirFolder_data();
     void refusesEntriesLeavingTheirFolder();
     void readsEntriesAndLinksFromARealArchive();
     void rejectsFilesThatAreNoZipArchive();
     void verifiesDetachedSignatures_data();
     void verifiesDetachedSignatures();
+    void installFolderMustLieInsideTheStagingFolder();
 
 private:
     QTemporaryDir m_folder;
@@ -48,6 +56,47 @@ void UpdateRecordTest::initTestCase()
     m_edKey = m_builder->makeKey(QStringLiteral("edpublisher"), QStringLiteral("ed25519"));
     m_otherKey = m_builder->makeKey(QStringLiteral("stranger"));
     QVERIFY(!m_ecKey.isEmpty() && !m_edKey.isEmpty() && !m_otherKey.isEmpty());
+}
+
+namespace {
+qint64 peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+} // namespace
+
+void UpdateRecordTest::largePackagesAreCheckedWithoutLoadingThem()
+{
+    // A 48 MiB package, written in chunks so the test itself never holds it.
+    constexpr int chunks = 48;
+    const QString payload = QDir(m_folder.path()).filePath(QStringLiteral("payload.bin"));
+    QFile file(payload);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < chunks; ++i)
+        QCOMPARE(file.write(QByteArray(1 << 20, char('a' + i % 26))), qint64(1 << 20));
+    file.close();
+    const QString archive = QDir(m_folder.path()).filePath(QStringLiteral("large.zip"));
+    QVERIFY(PackageBuilder::run(QStringLiteral("zip"),
+                                {QStringLiteral("-q"), QStringLiteral("-0"), archive, payload}));
+    const QString signaturePath = archive + QStringLiteral(".sig");
+    QVERIFY(PackageBuilder::run(QStringLiteral("openssl"),
+                                {QStringLiteral("dgst"), QStringLiteral("-sha256"),
+                                 QStringLiteral("-sign"), m_builder->privateKeyPath("publisher"),
+                                 QStringLiteral("-out"), signaturePath, archive}));
+    QFile signatureFile(signaturePath);
+    QVERIFY(signatureFile.open(QIODevice::ReadOnly));
+    const QByteArray signature = signatureFile.readAll();
+
+    const qint64 before = peakResidentKiB();
+    QString why;
+    QVERIFY2(PackageSignature::verify(archive, signature, m_ecKey, &why), qPrintable(why));
+    QList<PackageArchive::Entry> entries;
+    QVERIFY2(PackageArchive::listEntries(archive, &entries, &why), qPrintable(why));
+    QCOMPARE(entries.size(), 1);
+    const qint64 grown = peakResidentKiB() - before;
+    QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grown)));
 }
 
 void UpdateRecordTest::namesPackageOnlyFromAPlainArchiveName_data()
@@ -85,6 +134,16 @@ void UpdateRecordTest::namesPackageOnlyFromAPlainArchiveName_data()
     QTest::newRow("bare suffix") << "http://h/f/.zip"
                                  << "update.zip"
                                  << "update";
+    // A folder ".." or "." would put the install script outside the staging folder.
+    QTest::newRow("dots only") << "http://h/f/...zip"
+                               << "update.zip"
+                               << "update";
+    QTest::newRow("one dot") << "http://h/f/..zip"
+                             << "update.zip"
+                             << "update";
+    QTest::newRow("dots around a name") << "http://h/f/..a..zip"
+                                        << "..a..zip"
+                                        << "..a.";
 }
 
 void UpdateRecordTest::namesPackageOnlyFromAPlainArchiveName()
@@ -107,6 +166,14 @@ void UpdateRecordTest::readsPacketLossFromGsmReport_data()
     QTest::newRow("missing") << R"({"gsm":{"signal":20}})" << 100;
     QTest::newRow("gsm not an object") << R"({"gsm":5})" << 100;
     QTest::newRow("not json") << "lost=0" << 100;
+    // Garbage must never read as a good link.
+    QTest::newRow("beyond 64 bits") << R"({"gsm":{"lost":9600000000000000000}})" << 100;
+    QTest::newRow("far beyond") << R"({"gsm":{"lost":1e300}})" << 100;
+    QTest::newRow("far below") << R"({"gsm":{"lost":-1e300}})" << 100;
+    QTest::newRow("negative") << R"({"gsm":{"lost":-5}})" << 100;
+    QTest::newRow("above 100") << R"({"gsm":{"lost":101}})" << 100;
+    QTest::newRow("long text") << R"({"gsm":{"lost":"99999999999999999999"}})" << 100;
+    QTest::newRow("repeated key") << R"({"gsm":{"lost":0},"gsm":{"lost":0}})" << 100;
 }
 
 void UpdateRecordTest::readsPacketLossFromGsmReport()
@@ -235,6 +302,42 @@ void UpdateRecordTest::platformOrderFillsTheFreshRecord()
     QCOMPARE(fresh.ver, QStringLiteral("1.5"));
     QVERIFY(fresh.force);
     QCOMPARE(fresh.built, QString()); // missing members are empty
+
+    // Numbers that fit no integer count as missing.
+    for (const char *type : {"9600000000000000000", "-1e300", "4294967297"}) {
+        UpdateMsg order;
+        UpdateRecord::applyOrder(
+            QStringLiteral(R"({"data":{"type":%1,"ver":"1.6"}})").arg(QLatin1String(type)), order);
+        QCOMPARE(order.type, 0);
+        QCOMPARE(order.ver, QStringLiteral("1.6"));
+    }
+}
+
+void UpdateRecordTest::downloadCountsOnlyWhenWhole_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("as announced") << 200 << qint64(1000) << qint64(1000) << true << true;
+    QTest::newRow("nothing announced") << 200 << qint64(-1) << qint64(1000) << true << true;
+    QTest::newRow("empty as announced") << 200 << qint64(0) << qint64(0) << true << true;
+    QTest::newRow("non-authoritative") << 203 << qint64(1000) << qint64(1000) << true << false;
+    QTest::newRow("partial content") << 206 << qint64(500) << qint64(500) << true << false;
+    QTest::newRow("fewer bytes") << 200 << qint64(1000) << qint64(999) << true << false;
+    QTest::newRow("more bytes") << 200 << qint64(1000) << qint64(1001) << true << false;
+    QTest::newRow("write failed") << 200 << qint64(1000) << qint64(1000) << false << false;
+}
+
+void UpdateRecordTest::downloadCountsOnlyWhenWhole()
+{
+    QFETCH(int, status);
+    QFETCH(qint64, announced);
+    QFETCH(qint64, received);
+    QFETCH(bool, written);
+    QFETCH(bool, whole);
+    QCOMPARE(UpdateRecord::downloadProblem(status, announced, received, written).isEmpty(), whole);
 }
 
 void UpdateRecordTest::refusesEntriesLeavingTheirFolder_data()
@@ -311,18 +414,29 @@ void UpdateRecordTest::verifiesDetachedSignatures_data()
     QTest::addColumn<QString>("checkKey"); // "ec", "ed", "other", "none", "garbage"
     QTest::addColumn<bool>("tamper");
     QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("size");
     QTest::newRow("ec signature") << "publisher"
-                                  << "ec" << false << true;
+                                  << "ec" << false << true << 0;
+    // Checked in chunks: a change in the last chunk must count.
+    QTest::newRow("large package") << "publisher"
+                                   << "ec" << false << true << (1 << 20) + 7;
+    QTest::newRow("large package changed at its end") << "publisher"
+                                                      << "ec" << true << false << (1 << 20) + 7;
+    QTest::newRow("large ed25519 package") << "edpublisher"
+                                           << "ed" << false << true << (1 << 20) + 7;
+    QTest::newRow("large ed25519 package changed at its end")
+        << "edpublisher"
+        << "ed" << true << false << (1 << 20) + 7;
     QTest::newRow("ed25519 signature") << "edpublisher"
-                                       << "ed" << false << true;
+                                       << "ed" << false << true << 0;
     QTest::newRow("changed package") << "publisher"
-                                     << "ec" << true << false;
+                                     << "ec" << true << false << 0;
     QTest::newRow("other signer") << "stranger"
-                                  << "ec" << false << false;
+                                  << "ec" << false << false << 0;
     QTest::newRow("no key") << "publisher"
-                            << "none" << false << false;
+                            << "none" << false << false << 0;
     QTest::newRow("key not pem") << "publisher"
-                                 << "garbage" << false << false;
+                                 << "garbage" << false << false << 0;
 }
 
 void UpdateRecordTest::verifiesDetachedSignatures()
@@ -331,13 +445,16 @@ void UpdateRecordTest::verifiesDetachedSignatures()
     QFETCH(QString, checkKey);
     QFETCH(bool, tamper);
     QFETCH(bool, valid);
+    QFETCH(int, size);
 
     QByteArray content("PK package content ");
     content += QTest::currentDataTag();
+    if (size > content.size())
+        content.append(QByteArray(size - content.size(), 'p'));
     const QByteArray signature = m_builder->sign(content, signer);
     QVERIFY(!signature.isEmpty());
     if (tamper)
-        content[3] = 'X';
+        content[size > 0 ? content.size() - 1 : 3] = 'X';
     const QString path = QDir(m_folder.path()).filePath(QStringLiteral("signed.zip"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -354,6 +471,40 @@ void UpdateRecordTest::verifiesDetachedSignatures()
     QString why;
     QCOMPARE(PackageSignature::verify(path, signature, key, &why), valid);
     QCOMPARE(why.isEmpty(), valid);
+}
+
+void UpdateRecordTest::installFolderMustLieInsideTheStagingFolder()
+{
+    // A name of dots would make the folder "..": the script beside the staging folder (left
+    // there by anyone) must not run.
+    const QString parent = QDir(m_folder.path()).filePath(QStringLiteral("stage"));
+    QVERIFY(QDir().mkpath(parent));
+    const QString marker = QDir(m_folder.path()).filePath(QStringLiteral("outside-ran"));
+    QFile outside(QDir(parent).filePath(QStringLiteral("version_install.sh")));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("echo ran > '" + marker.toUtf8() + "'\n");
+    outside.close();
+
+    PackageBuilder::Options options;
+    options.folderName = QStringLiteral("patch");
+    const QByteArray package = m_builder->build(options);
+    const QString path = QDir(parent).filePath(QStringLiteral("package.zip"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(package);
+    file.close();
+
+    for (const QString &name : {QStringLiteral("...zip"), QStringLiteral("..zip")}) {
+        PackageInstaller installer(10000);
+        QString why;
+        QVERIFY(!installer.install(path, name, parent, &why));
+        QVERIFY2(why.contains(QLatin1String("not inside the staging folder")), qPrintable(why));
+        QVERIFY(!QFile::exists(marker));
+    }
+    // The folder the archive does hold installs.
+    PackageInstaller installer(10000);
+    QString why;
+    QVERIFY2(installer.install(path, QStringLiteral("patch.zip"), parent, &why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(UpdateRecordTest)

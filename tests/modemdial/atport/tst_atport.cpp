@@ -200,6 +200,11 @@ void AtPortTest::signalLevelFromRssi_data()
     QTest::newRow("0") << "0,0" << 0;
     QTest::newRow("99 no measurement") << "99,99" << 0;
     QTest::newRow("32") << "32,99" << 0;
+    // Outside 0..31 is no reading; doubling such a number must not wrap to a strong signal.
+    QTest::newRow("negative") << "-1,99" << 0;
+    QTest::newRow("far negative") << "-2000000000,99" << 0;
+    QTest::newRow("smallest int") << "-2147483648,99" << 0;
+    QTest::newRow("beyond int") << "99999999999,99" << 0;
     QTest::newRow("one field") << "18" << 0;
     QTest::newRow("three fields") << "18,99,1" << 0;
     QTest::newRow("not a number") << "x,99" << 0;

@@ -14,6 +14,8 @@ QByteArray reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 203:
+        return "Non-Authoritative Information";
     case 404:
         return "Not Found";
     case 500:
@@ -116,13 +118,16 @@ void FakeUpdateService::releaseHeldAnswers()
 
 void FakeUpdateService::answer(QTcpSocket *socket, const Request &request, const Answer &answer)
 {
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
-                          reason(answer.status) +
-                          "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-                          "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-    response += answer.truncated ? answer.body.left(answer.body.size() / 2) : answer.body;
+    QByteArray response =
+        "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
+    if (!answer.withoutLength)
+        response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    response += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    if (!answer.headersOnly)
+        response += answer.truncated ? answer.body.left(answer.body.size() / 2) : answer.body;
     socket->write(response);
     socket->flush();
     emit requestServed(request.method, request.path);
-    socket->disconnectFromHost();
+    if (!answer.headersOnly)
+        socket->disconnectFromHost();
 }

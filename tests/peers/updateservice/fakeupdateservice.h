@@ -21,6 +21,10 @@ public:
         bool truncated = false;
         // Keep the answer back until releaseHeldAnswers().
         bool held = false;
+        // Send no Content-Length: the body ends when the connection does.
+        bool withoutLength = false;
+        // Send the status and headers only; the body never comes.
+        bool headersOnly = false;
     };
 
     struct Request

@@ -10,7 +10,9 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using TestSupport::BusObserver;
 using TestSupport::ObservedMessage;
@@ -119,17 +121,58 @@ class QrServiceTest : public QObject
 
     QProcess m_service;
     std::unique_ptr<BusObserver> m_bus;
+    QStringList m_answeredCodes; // every code sent so far that the service answers
+    int m_marker = 0;
 
-    // Replies that arrive within a while after the given request.
-    QList<ObservedMessage> repliesTo(const QByteArray &payload, const QString &topic, int expected)
+    // True when the reply's picture is the symbol of `code`.
+    static bool isReplyTo(const ObservedMessage &reply, const QString &code)
+    {
+        QString why;
+        const QImage picture = pictureOf(reply.payload, &why);
+        return !picture.isNull() && compareModules(picture, encode(code)).isEmpty();
+    }
+
+    // Sends a request and waits for the reply that carries its symbol; earlier requests'
+    // replies arriving late are passed over.
+    std::optional<ObservedMessage> answerTo(const QString &code)
+    {
+        if (!publishOnBus(requestTopic, request(code)))
+            return std::nullopt;
+        m_answeredCodes << code;
+        std::optional<ObservedMessage> answer;
+        m_bus->waitFor(
+            [&](const ObservedMessage &m) {
+                if (m.topic != replyTopic || !isReplyTo(m, code))
+                    return false;
+                answer = m;
+                return true;
+            },
+            10000);
+        return answer;
+    }
+
+    // The replies a message caused: requests are handled in order, so once the answer to a
+    // request published after it is in, every reply to the message is too. Replies to earlier
+    // requests do not count.
+    std::optional<QList<ObservedMessage>> repliesTo(const QByteArray &payload, const QString &topic)
     {
         m_bus->clear();
         if (!publishOnBus(topic, payload))
-            return {};
-        if (expected > 0)
-            m_bus->waitForCount(replyTopic, expected, 10000);
-        QTest::qWait(300);
-        return m_bus->messagesOn(replyTopic);
+            return std::nullopt;
+        const QString marker = QStringLiteral("marker-%1").arg(++m_marker);
+        if (!answerTo(marker))
+            return std::nullopt;
+        QList<ObservedMessage> caused;
+        for (const ObservedMessage &reply : m_bus->messagesOn(replyTopic)) {
+            if (isReplyTo(reply, marker))
+                break;
+            const bool stray =
+                std::any_of(m_answeredCodes.cbegin(), m_answeredCodes.cend(),
+                            [&reply](const QString &code) { return isReplyTo(reply, code); });
+            if (!stray)
+                caused << reply;
+        }
+        return caused;
     }
 
 private slots:
@@ -142,14 +185,15 @@ private slots:
         m_service.start(QStringLiteral(QRSERVICE_PROGRAM), QStringList());
         QVERIFY(m_service.waitForStarted(5000));
 
-        // Ready once a request is answered; then let stray answers to the probes settle.
+        // Ready once a request is answered.
         bool answered = false;
         for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
-            QVERIFY(publishOnBus(requestTopic, request(QStringLiteral("probe"))));
+            const QString probe = QStringLiteral("probe-%1").arg(attempt);
+            QVERIFY(publishOnBus(requestTopic, request(probe)));
+            m_answeredCodes << probe;
             answered = m_bus->waitForTopic(replyTopic, 500);
         }
         QVERIFY(answered);
-        QTest::qWait(500);
     }
 
     void cleanupTestCase()
@@ -179,19 +223,19 @@ private slots:
         const Symbol symbol = encode(code);
         QCOMPARE(symbol.width, width);
 
-        const QList<ObservedMessage> replies = repliesTo(request(code), requestTopic, 1);
-        QCOMPARE(replies.size(), 1);
-        QCOMPARE(replies.first().qos, 1);
-        QVERIFY(!replies.first().retained);
+        const std::optional<ObservedMessage> answer = answerTo(code);
+        QVERIFY(answer);
+        QCOMPARE(answer->qos, 1);
+        QVERIFY(!answer->retained);
 
-        const QJsonObject reply = QJsonDocument::fromJson(replies.first().payload).object();
+        const QJsonObject reply = QJsonDocument::fromJson(answer->payload).object();
         QCOMPARE(reply.value(QLatin1String("upload")).toString(), QStringLiteral("Qrcode"));
         QCOMPARE(reply.value(QLatin1String("version")).toString(), QStringLiteral("0.1.0"));
         QVERIFY(reply.value(QLatin1String("timestamp")).toDouble() > 1.7e12);
-        QVERIFY(replies.first().payload.startsWith("{\n    \"qrcode\": {\n"));
+        QVERIFY(answer->payload.startsWith("{\n    \"qrcode\": {\n"));
 
         QString why;
-        const QImage picture = pictureOf(replies.first().payload, &why);
+        const QImage picture = pictureOf(answer->payload, &why);
         QVERIFY2(!picture.isNull(), qPrintable(why));
         QCOMPARE(picture.size(), QSize(100, 100));
         const QString mismatch = compareModules(picture, symbol);
@@ -205,11 +249,22 @@ private slots:
         const QString second = QStringLiteral("second request, a longer one");
         QVERIFY(publishOnBus(requestTopic, request(first)));
         QVERIFY(publishOnBus(requestTopic, request(second)));
-        QVERIFY(m_bus->waitForCount(replyTopic, 2, 10000));
-        const QList<ObservedMessage> replies = m_bus->messagesOn(replyTopic);
-        QString why;
-        QCOMPARE(compareModules(pictureOf(replies.at(0).payload, &why), encode(first)), QString());
-        QCOMPARE(compareModules(pictureOf(replies.at(1).payload, &why), encode(second)), QString());
+        m_answeredCodes << first << second;
+        int firstAt = -1;
+        int secondAt = -1;
+        QVERIFY(m_bus->waitFor(
+            [&](const ObservedMessage &) {
+                const QList<ObservedMessage> replies = m_bus->messagesOn(replyTopic);
+                for (int i = 0; i < replies.size(); ++i) {
+                    if (firstAt < 0 && isReplyTo(replies.at(i), first))
+                        firstAt = i;
+                    if (secondAt < 0 && isReplyTo(replies.at(i), second))
+                        secondAt = i;
+                }
+                return firstAt >= 0 && secondAt >= 0;
+            },
+            10000));
+        QVERIFY(firstAt < secondAt);
     }
 
     void ignoresOtherCommandsAndTopics_data()
@@ -223,6 +278,9 @@ private slots:
             << requestTopic << request(QStringLiteral("x"), QStringLiteral("GetHistory"));
         QTest::newRow("no command") << requestTopic << QByteArray(R"({"qrcode":{"code":"x"}})");
         QTest::newRow("not JSON") << requestTopic << QByteArray("{\"command\":\"Qrcode\",");
+        QTest::newRow("a member repeated")
+            << requestTopic
+            << QByteArray(R"({"command":"Qrcode","qrcode":{"code":"a"},"qrcode":{"code":"b"}})");
         QTest::newRow("a valid request on a sub-topic")
             << requestTopic + QStringLiteral("/more") << request(QStringLiteral("x"));
         QTest::newRow("a valid request on the parent topic")
@@ -233,7 +291,9 @@ private slots:
     {
         QFETCH(QString, topic);
         QFETCH(QByteArray, payload);
-        QCOMPARE(repliesTo(payload, topic, 0).size(), 0);
+        const auto replies = repliesTo(payload, topic);
+        QVERIFY(replies);
+        QCOMPARE(replies->size(), 0);
     }
 
     void textsWithoutSymbolGetNoAnswerAndTheServiceGoesOn_data()
@@ -245,12 +305,14 @@ private slots:
             << request(QString(4000, QLatin1Char('x')));
     }
 
+    // The answer to the request sent after it shows the service went on.
     void textsWithoutSymbolGetNoAnswerAndTheServiceGoesOn()
     {
         QFETCH(QByteArray, payload);
-        QCOMPARE(repliesTo(payload, requestTopic, 0).size(), 0);
+        const auto replies = repliesTo(payload, requestTopic);
+        QVERIFY(replies);
+        QCOMPARE(replies->size(), 0);
         QCOMPARE(m_service.state(), QProcess::Running);
-        QCOMPARE(repliesTo(request(QStringLiteral("still here")), requestTopic, 1).size(), 1);
     }
 
     // Last: the service is killed.
