@@ -197,7 +197,7 @@ void WorkerWiringTest::autoFollowKeepsOnlyTheNewestAimWhileAMoveBlocks()
     PTZContrlPos3D *worker = api->autoFollowWorker();
     auto gate = std::make_shared<QSemaphore>();
     auto moves = std::make_shared<QAtomicInt>(0);
-    inWorkerThread(worker, [worker, gate, moves] {
+    CoreTest::inWorkerThread(worker, [worker, gate, moves] {
         worker->setAbsoluteMove([gate, moves](const std::string &, float, float, float) {
             if (moves->fetchAndAddOrdered(1) == 0)
                 gate->acquire();
@@ -214,9 +214,9 @@ void WorkerWiringTest::autoFollowKeepsOnlyTheNewestAimWhileAMoveBlocks()
     gate->release();
 
     // Once free, the worker follows the newest aim only.
-    QTRY_COMPARE(inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
+    QTRY_COMPARE(CoreTest::inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
                  QVector3D(2.0f, 55.0f, 0.0f));
-    inWorkerThread(worker, [] { return true; }); // whatever was queued has run
+    CoreTest::inWorkerThread(worker, [] { return true; }); // whatever was queued has run
     QCOMPARE(moves->loadAcquire(), 2);
 }
 
