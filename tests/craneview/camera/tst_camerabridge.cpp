@@ -48,6 +48,7 @@ private slots:
 
     void scanFindsTheCameraAndSetsBothStreams();
     void manualMovesOnlyWhileAutoFollowIsOff();
+    void movesLeaveTheGuiThreadFree();
     void remoteControlMovesAndStopsTheCamera();
     void resumeTimerSendsOneStop();
     void remoteCalibrationWithoutXSendsEightValues();
@@ -172,6 +173,27 @@ void CameraBridgeTest::manualMovesOnlyWhileAutoFollowIsOff()
     QCOMPARE(moves.at(1).fields.value("Velocity/Zoom@x").toDouble(), 0.0);
 }
 
+void CameraBridgeTest::movesLeaveTheGuiThreadFree()
+{
+    // The camera answers only once this (the GUI) thread lets it: a move made on this thread
+    // would wait for an answer that cannot come before it gives up.
+    camera->clearRecords();
+    api->setAutoFallow(false);
+    camera->holdAnswers(true);
+    api->contrlPTZRight(0);
+    api->contrlAbsoluteZoomAdd(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->requests().isEmpty(), 10000);
+    camera->holdAnswers(false);
+    drainMoves();
+    const QVector<FakeOnvifCamera::Request> continuous =
+        requestsOf(QStringLiteral("ContinuousMove"));
+    QCOMPARE(continuous.size(), 1);
+    QCOMPARE(continuous.at(0).fields.value("Velocity/PanTilt@x").toDouble(), 0.5);
+    QCOMPARE(requestsOf(QStringLiteral("AbsoluteMove")).size(), 1);
+    api->setAutoFallow(true);
+    drainMoves();
+}
+
 void CameraBridgeTest::remoteControlMovesAndStopsTheCamera()
 {
     camera->clearRecords();
@@ -279,7 +301,8 @@ void CameraBridgeTest::failedScanRetriesAfterTheBackOffOnlyForTheHookCamera()
         QVERIFY(QMetaObject::invokeMethod(api, "getPTZip", Q_ARG(bool, false)));
     QCOMPARE(streams.count(), 0); // the work set already set this list
     QTRY_COMPARE_WITH_TIMEOUT(scans.count(), 1, 20000);
-    QVERIFY2(elapsed.elapsed() >= scanRetryMs - 50, "the retry came before the back-off");
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(elapsed.elapsed() >= scanRetryMs * 9 / 10, "the retry came before the back-off");
     QCOMPARE(scans.at(0).at(0).toString(), cameraAddress);
     // The camera answers that scan.
     QTRY_COMPARE_WITH_TIMEOUT(streams.count(), 1, 15000);
