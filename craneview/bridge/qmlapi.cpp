@@ -19,7 +19,7 @@ constexpr int restartInterval = 10000;
 constexpr int cameraStatusInterval = 5000;
 constexpr int sensorClearDefaultInterval = 11000;
 constexpr unsigned long workerStopWait = 15000;
-constexpr unsigned long scanStopWait = 1000;
+constexpr unsigned long scanStopWait = 3000;
 constexpr int autoFollowResumeInterval = 30000;
 constexpr int scanRetryInterval = 30000;
 constexpr int faceSilenceInterval = 30000;
@@ -181,6 +181,9 @@ QmlApi::QmlApi(QObject *parent)
 
 QmlApi::~QmlApi()
 {
+    // A discovery keeps the scan thread for up to its whole receive time-out: end it first, so
+    // it winds down while the other workers stop.
+    cameraRtsp->cancel();
     if (mqttApi) {
         mqttApi->stop();
         delete mqttApi;
@@ -195,8 +198,9 @@ QmlApi::~QmlApi()
     delete myJsonThread;
     delete playAlarmThread;
     delete autoFallowThread;
-    // A discovery cannot be cut short and keeps the scan thread for its whole receive time-out:
-    // a scan still running ends on its own, and its thread and worker go with it.
+    // A cancelled discovery still waits for the device table while a move holds it, and for
+    // the pause after a camera's answer: a scan that outlasts that ends on its own, and its
+    // thread and worker go with it.
     rtspThread->quit();
     if (rtspThread->wait(scanStopWait)) {
         delete rtspThread;

@@ -143,6 +143,12 @@ int ONVIF_DelateSoap()
 
 int ONVIF_ClientDiscovery(const char *addressPrefix)
 {
+    static const std::atomic<bool> never(false);
+    return Onvif::discover(addressPrefix, never);
+}
+
+int Onvif::discover(const char *addressPrefix, const std::atomic<bool> &cancelled)
+{
     const Onvif::Timing timing = Onvif::timing();
     std::lock_guard<std::mutex> lock(deviceMutex);
     devices.clear();
@@ -156,6 +162,8 @@ int ONVIF_ClientDiscovery(const char *addressPrefix)
         return -1;
     }
     Onvif::setContextTimeouts(soap, timing.discoveryReceiveTimeoutMs);
+    Onvif::CancellableReceive receive;
+    Onvif::cancelReceivesWhen(soap, &receive, cancelled);
 
     struct wsdd__ScopesType scopes;
     soap_default_wsdd__ScopesType(soap, &scopes);

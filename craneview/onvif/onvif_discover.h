@@ -15,6 +15,7 @@
 
 #include "ptzcommand.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -78,5 +79,9 @@ struct Timing
 
 Timing timing();
 void setTiming(const Timing &timing);
+
+// ONVIF_ClientDiscovery that ends early, with the devices found so far, once `cancelled` is
+// set (from any thread): the scan of a program or bridge that is ending.
+int discover(const char *addressPrefix, const std::atomic<bool> &cancelled);
 
 } // namespace Onvif

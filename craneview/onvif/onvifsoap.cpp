@@ -4,9 +4,14 @@
 
 #include "wsseapi.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+
+#include <poll.h>
 
 namespace {
 
@@ -25,6 +30,44 @@ char *copyAddress(struct soap *soap, const char *address)
 bool usableAddress(const char *address)
 {
     return address && std::strlen(address) >= minimumAddressLength;
+}
+
+// How long a cancellable receive waits before it looks at its flag again.
+constexpr int cancelCheckMs = 50;
+
+size_t cancellableReceive(struct soap *soap, char *buffer, size_t length)
+{
+    const auto *hook = static_cast<const Onvif::CancellableReceive *>(soap->user);
+    if (!soap_valid_socket(soap->socket))
+        return hook->plainReceive(soap, buffer, length);
+    // gSOAP counts positive time-outs in seconds, negative ones in microseconds; 0 waits for ever.
+    const int timeout = soap->recv_timeout;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          (timeout > 0 ? std::chrono::microseconds(timeout * 1000000LL)
+                                       : std::chrono::microseconds(-timeout));
+    for (;;) {
+        if (hook->cancelled->load()) {
+            soap->errnum = 0; // read as the end of the data, like a time-out
+            return 0;
+        }
+        int waitMs = cancelCheckMs;
+        if (timeout != 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) {
+                soap->errnum = 0;
+                return 0;
+            }
+            waitMs = static_cast<int>(std::min<long long>(left, cancelCheckMs));
+        }
+        pollfd descriptor{soap->socket, POLLIN, 0};
+        const int ready = ::poll(&descriptor, 1, waitMs);
+        // Data, or an error the context's own receive reports.
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            break;
+    }
+    return hook->plainReceive(soap, buffer, length);
 }
 
 int randomMessageNumber()
@@ -52,6 +95,15 @@ void prepareRequest(struct soap *soap, struct SOAP_ENV__Header *header, const ch
     const CameraCredentials credentials = cameraCredentials();
     soap_wsse_add_UsernameTokenDigest(soap, tokenId, credentials.user.c_str(),
                                       credentials.password.c_str());
+}
+
+void cancelReceivesWhen(struct soap *soap, CancellableReceive *hook,
+                        const std::atomic<bool> &cancelled)
+{
+    hook->plainReceive = soap->frecv;
+    hook->cancelled = &cancelled;
+    soap->user = hook;
+    soap->frecv = cancellableReceive;
 }
 
 void destroyContext(struct soap *soap)

@@ -7,6 +7,7 @@
 
 #include "soapH.h"
 
+#include <atomic>
 #include <string>
 
 // A new SOAP context with the WS-Addressing header record installed: a fresh MessageID, and
@@ -41,6 +42,17 @@ void setContextTimeouts(struct soap *soap, int milliseconds);
 void prepareRequest(struct soap *soap, struct SOAP_ENV__Header *header, const char *tokenId);
 
 void destroyContext(struct soap *soap);
+
+// Lets the receives on a context end early, as a time-out would, once `cancelled` is set: they
+// wait for data in short slices and look at the flag in between. `hook` keeps the context's
+// own receive; it and the flag must outlive the context's receives.
+struct CancellableReceive
+{
+    size_t (*plainReceive)(struct soap *, char *, size_t) = nullptr;
+    const std::atomic<bool> *cancelled = nullptr;
+};
+void cancelReceivesWhen(struct soap *soap, CancellableReceive *hook,
+                        const std::atomic<bool> &cancelled);
 
 const char *faultCode(struct soap *soap);
 const char *faultString(struct soap *soap);

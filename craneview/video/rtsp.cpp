@@ -18,10 +18,20 @@ Rtsp::Rtsp()
     }
 }
 
+void Rtsp::cancel()
+{
+    m_cancelled = true;
+}
+
 bool Rtsp::getPTZUri(QString videoip)
 {
+    if (m_cancelled)
+        return false;
     const QByteArray prefix = (QStringLiteral("http://") + videoip).toUtf8();
-    if (ONVIF_ClientDiscovery(prefix.constData()) == 0) {
+    const int result = Onvif::discover(prefix.constData(), m_cancelled);
+    if (m_cancelled)
+        return false;
+    if (result == 0) {
         emit rtspSignal(true);
         return true;
     }

@@ -13,9 +13,6 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/types.h>
-
 using ScreenTools::countNear;
 using ScreenTools::isNear;
 
@@ -76,22 +73,14 @@ void CameraScreensTest::initTestCase()
     QVERIFY(observer->isConnected());
     QVERIFY2(screen.start(), "Xvfb did not come up");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), screen.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(CRANE_FONTCONFIG_FILE));
-    environment.insert(QStringLiteral("CRANE_VOICE_DIR"),
-                       QStringLiteral(CRANE_VOICE_OUTPUT_DIR "/"));
+    QProcessEnvironment environment;
+    // The players' pictures need the OpenGL scene graph: the software one draws no video.
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QString());
     // Caches of the media and web engines in the test's own folder, never a stale shared one.
     for (const char *name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         environment.insert(QString::fromLatin1(name),
                            QDir::current().absoluteFilePath(QString::fromLatin1(name)));
-    craneview.setProcessEnvironment(environment);
-    craneview.setProcessChannelMode(QProcess::MergedChannels);
-    craneview.setStandardOutputFile(QStringLiteral("craneview.out"));
-    craneview.start(QStringLiteral("setsid"), {QStringLiteral(CRANEVIEW_BINARY)});
-    QVERIFY(craneview.waitForStarted(5000));
+    QVERIFY(ScreenTools::startCraneview(craneview, screen, environment));
     QVERIFY2(observer->waitFor(ScreenMessages::isOnlineAnnouncement, 60000),
              "craneview did not announce itself online");
 }
@@ -188,10 +177,7 @@ void CameraScreensTest::remoteScreenshotShowsTheScreen()
 
 void CameraScreensTest::cleanupTestCase()
 {
-    if (craneview.state() != QProcess::NotRunning) {
-        ::kill(-pid_t(craneview.processId()), SIGKILL);
-        craneview.waitForFinished(5000);
-    }
+    ScreenTools::stopCraneview(craneview);
     if (camera.state() != QProcess::NotRunning) {
         camera.kill();
         camera.waitForFinished(5000);

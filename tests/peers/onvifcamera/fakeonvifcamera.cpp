@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -131,6 +132,18 @@ public:
         return true;
     }
 
+    void holdAnswers(bool held)
+    {
+        m_holding = held;
+        if (held)
+            return;
+        for (const HeldAnswer &answer : qAsConst(m_held)) {
+            if (answer.socket && answer.socket->state() == QAbstractSocket::ConnectedState)
+                send(answer.socket, answer.reply);
+        }
+        m_held.clear();
+    }
+
 private:
     void readProbes()
     {
@@ -210,7 +223,16 @@ private:
             return;
         const QByteArray body = buffer.mid(headerEnd + 4, contentLength);
         m_buffers.remove(socket);
-        socket->write(answer(QString::fromLatin1(requestLine.value(1)), body));
+        const QByteArray reply = answer(QString::fromLatin1(requestLine.value(1)), body);
+        if (m_holding)
+            m_held.append({socket, reply});
+        else
+            send(socket, reply);
+    }
+
+    static void send(QTcpSocket *socket, const QByteArray &reply)
+    {
+        socket->write(reply);
         socket->disconnectFromHost();
     }
 
@@ -303,6 +325,13 @@ private:
     QString m_base;
     QString m_endpointId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    struct HeldAnswer
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray reply;
+    };
+    bool m_holding = false;
+    QVector<HeldAnswer> m_held;
 };
 
 FakeOnvifCamera::FakeOnvifCamera()
@@ -398,6 +427,13 @@ void FakeOnvifCamera::clearRecords()
     QMutexLocker locker(&m_mutex);
     m_probes.clear();
     m_requests.clear();
+}
+
+void FakeOnvifCamera::holdAnswers(bool held)
+{
+    if (m_server)
+        QMetaObject::invokeMethod(
+            m_server, [this, held] { m_server->holdAnswers(held); }, Qt::BlockingQueuedConnection);
 }
 
 QByteArray FakeOnvifCamera::passwordDigest(const QByteArray &nonce, const QByteArray &created,

@@ -77,6 +77,11 @@ public:
     QVector<Request> requests() const;
     void clearRecords();
 
+    // While held, requests are recorded but answered only when the hold ends (to a client
+    // still waiting): a test releasing them from its own thread shows that the client did not
+    // wait on that thread.
+    void holdAnswers(bool held);
+
     // The digest a valid token carries, for the test's own checks.
     static QByteArray passwordDigest(const QByteArray &nonce, const QByteArray &created,
                                      const QByteArray &password);
