@@ -310,8 +310,9 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
 void SettingsScreensTest::weightTabListsPointsAndSendsAPoint()
 {
     // Live values count only while the acquisition unit reports itself alive.
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
-                                      ScreenMessages::fixture(QStringLiteral("sensor-status.json"))));
+    QVERIFY(
+        TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
+                                  ScreenMessages::fixture(QStringLiteral("sensor-status.json"))));
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
                                       ScreenMessages::fixture(QStringLiteral("live-data.json"))));
     openTile(QStringLiteral("calibration"), QStringLiteral("calibrationPanel"));
