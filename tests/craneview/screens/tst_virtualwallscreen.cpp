@@ -4,7 +4,7 @@
 // obstacle store holds two walls: two walls with one selected, a wall being drawn, and a
 // refused wall whose message reaches the shell's toast. The pictures stay in screenshots/.
 #include "fakeobstaclestore.h"
-#include "mywidget.h"
+#include "hostedscreen.h"
 #include "networkisolation.h"
 #include "polarpoint.h"
 #include "screenmessages.h"
@@ -83,12 +83,9 @@ void VirtualWallScreenTest::initTestCase()
     store = std::make_unique<TestPeers::FakeObstacleStore>();
     QVERIFY(store->start(fixture(QStringLiteral("vicinity/obstacles_two_walls.json"))));
 
-    TestSupport::BusObserver observer;
-    host = std::make_unique<Mywidget>();
-    host->show();
+    host = ScreenMessages::startHost();
+    QVERIFY(host);
     root = host->widget()->rootObject();
-    QVERIFY2(root, "main.qml did not load");
-    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 60000));
 
     // The start-up screen goes with a tap; the password check opens the settings.
     QVERIFY(screen.click(400, 300));
@@ -106,17 +103,9 @@ void VirtualWallScreenTest::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(designView->property("radius").toDouble(), 50.0, 30000);
 }
 
-// By visual children: the menu's tiles are made by a Repeater and have no object parent.
 QQuickItem *VirtualWallScreenTest::item(const QString &objectName, QQuickItem *within) const
 {
-    QQuickItem *parent = within ? within : root;
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName)
-            return child;
-        if (QQuickItem *found = item(objectName, child))
-            return found;
-    }
-    return nullptr;
+    return ScreenTools::itemNamed(within ? within : root, objectName);
 }
 
 QPoint VirtualWallScreenTest::toScreen(const QPointF &scenePoint) const
