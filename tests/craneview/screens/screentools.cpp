@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQuickItem>
 #include <QThread>
 #include <QtGlobal>
 
@@ -145,6 +146,19 @@ bool VirtualScreen::key(const QString &keys) const
 bool VirtualScreen::type(const QString &text) const
 {
     return runTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+QQuickItem *itemNamed(QQuickItem *within, const QString &objectName)
+{
+    if (!within)
+        return nullptr;
+    for (QQuickItem *child : within->childItems()) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem *found = itemNamed(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 bool isNear(const QColor &actual, const QColor &expected, int tolerance)

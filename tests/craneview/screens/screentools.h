@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QQuickItem;
+
 namespace ScreenTools {
 
 // A private X server of 800 x 1280 x 24 on a free display number.
@@ -46,6 +48,10 @@ QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString 
 bool startCraneview(QProcess &craneview, const VirtualScreen &screen,
                     const QProcessEnvironment &extra = QProcessEnvironment());
 void stopCraneview(QProcess &craneview);
+
+// The first item named `objectName` among the visual descendants of `within`, depth first:
+// items made by a Repeater have no object parent to find them by.
+QQuickItem *itemNamed(QQuickItem *within, const QString &objectName);
 
 // Pixels within `tolerance` (per channel) of `colour` inside `area`.
 int countNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 24);

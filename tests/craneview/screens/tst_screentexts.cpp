@@ -1,7 +1,7 @@
 #include "busobserver.h"
 #include "globalpara.h"
+#include "hostedscreen.h"
 #include "myshowimage.h"
-#include "mywidget.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 #include "screenmessages.h"
@@ -44,12 +44,9 @@ private:
 void ScreenTextTest::initTestCase()
 {
     REQUIRE_ISOLATED_NETWORK();
-    TestSupport::BusObserver observer;
-    host = std::make_unique<Mywidget>();
-    host->show();
+    host = ScreenMessages::startHost();
+    QVERIFY(host);
     root = host->widget()->rootObject();
-    QVERIFY2(root, "main.qml did not load");
-    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 60000));
 }
 
 QQuickItem *ScreenTextTest::item(const QString &objectName) const

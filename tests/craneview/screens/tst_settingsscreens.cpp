@@ -2,7 +2,7 @@
 // shown on a virtual 800 x 1280 screen, a fake settings keeper on the test's broker with its
 // recorded reports, real clicks and typing. Each screen is photographed, checked at known
 // pixels and texts, and saved once; the keeper must get the typed values.
-#include "mywidget.h"
+#include "hostedscreen.h"
 #include "networkisolation.h"
 #include "screenmessages.h"
 #include "screentools.h"
@@ -90,7 +90,6 @@ private slots:
 
 private:
     QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
-    QQuickItem *childNamed(QQuickItem *parent, const QString &objectName) const;
     QPoint centreOf(QQuickItem *target) const;
     bool clickOn(QQuickItem *target) const;
     bool typeInto(QQuickItem *field, const QString &text) const;
@@ -116,12 +115,9 @@ void SettingsScreensTest::initTestCase()
     // Retained, as the keeper leaves them, before the screen program starts.
     QVERIFY(keeper->publishAllFixtures());
 
-    TestSupport::BusObserver observer;
-    host = std::make_unique<Mywidget>();
-    host->show();
+    host = ScreenMessages::startHost();
+    QVERIFY(host);
     root = host->widget()->rootObject();
-    QVERIFY2(root, "main.qml did not load");
-    QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 60000));
 }
 
 // Each screen starts from the menu, also after a screen before it failed half way.
@@ -133,20 +129,9 @@ void SettingsScreensTest::init()
         item(QStringLiteral("settings"))->setProperty("current", QStringLiteral("menu"));
 }
 
-QQuickItem *SettingsScreensTest::childNamed(QQuickItem *parent, const QString &objectName) const
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName)
-            return child;
-        if (QQuickItem *found = childNamed(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 QQuickItem *SettingsScreensTest::item(const QString &objectName, QQuickItem *within) const
 {
-    return childNamed(within ? within : root, objectName);
+    return ScreenTools::itemNamed(within ? within : root, objectName);
 }
 
 QPoint SettingsScreensTest::centreOf(QQuickItem *target) const

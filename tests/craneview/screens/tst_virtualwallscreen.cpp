@@ -1,23 +1,23 @@
-// The virtual-wall panel on a virtual screen (800 x 1280, Xvfb) in this process, with the real
-// tower view linked to the test's broker, the keeper's work set and a fake obstacle store: two
-// walls, one selected, and a wall being drawn. The panel is hosted as the settings menu lays it
-// out (background, title, divider, the page 15 px in); the pictures stay in screenshots/.
+// The virtual-wall page as an installer meets it: the real host and bridge in this process on
+// a virtual screen (800 x 1280, Xvfb), the settings menu opened and the "虚拟墙" tile tapped.
+// The page's tower view links to the test's broker, where the keeper's work set lies and a fake
+// obstacle store holds two walls: two walls with one selected, a wall being drawn, and a
+// refused wall whose message reaches the shell's toast. The pictures stay in screenshots/.
 #include "fakeobstaclestore.h"
+#include "hostedscreen.h"
 #include "networkisolation.h"
-#include "obstacledesignviews.h"
+#include "polarpoint.h"
+#include "screenmessages.h"
 #include "screentools.h"
 
-#include <busobserver.h>
-
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
+#include <QQuickWidget>
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using ScreenTools::countNear;
@@ -29,36 +29,9 @@ const QColor panelBackground(0x21, 0x30, 0x53);
 const QColor selectedFill(0xFF, 0xFF, 0xFF);
 const QColor forbiddenRed(114, 4, 14);
 const QColor recordGreen(0x23, 0xE1, 0x42);
+const QColor toastBlue(0x41, 0x5E, 0xA0);
 
-const char *panelHost = R"(
-import QtQuick 2.10
-Rectangle {
-    property alias page: page
-    width: 800
-    height: 1280
-    color: "#213053"
-    Text {
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 10
-        height: 70
-        verticalAlignment: Text.AlignVCenter
-        text: "虚拟墙"
-        font.family: "NotoSansHans-Medium"
-        font.pixelSize: 26
-        color: "#FFFFFF"
-    }
-    Image {
-        x: 13
-        y: 70
-        source: "../pictureSource/systemSetIcon/navline.png"
-    }
-    VirtualWallItem {
-        id: page
-        x: 15
-        y: 82
-    }
-}
-)";
+const QString heightRefused = QStringLiteral("障碍物高度数据设置错误，请检查！");
 
 QByteArray fixture(const QString &name)
 {
@@ -81,16 +54,21 @@ private slots:
     void initTestCase();
     void twoWallsOneSelected();
     void wallBeingDrawn();
+    void refusedHeightIsToastedAt300();
     void cleanupTestCase();
 
 private:
+    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
+    QPoint toScreen(const QPointF &scenePoint) const;
     QPoint onScreen(double planX, double planY) const;
+    bool tap(QQuickItem *target) const;
+    bool typePoint(const QString &radius, const QString &angle) const;
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done);
 
     ScreenTools::VirtualScreen &screen;
     std::unique_ptr<TestPeers::FakeObstacleStore> store;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<Mywidget> host;
+    QQuickItem *root = nullptr;
     QQuickItem *panel = nullptr;
     QQuickItem *designView = nullptr;
 };
@@ -98,34 +76,78 @@ private:
 void VirtualWallScreenTest::initTestCase()
 {
     REQUIRE_ISOLATED_NETWORK();
+    // Retained before the screen program starts, as the keeper and the store leave them.
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Config/Workset"),
                                       fixture(QStringLiteral("vicinity/workset_general.json")), 1,
                                       true));
     store = std::make_unique<TestPeers::FakeObstacleStore>();
     QVERIFY(store->start(fixture(QStringLiteral("vicinity/obstacles_two_walls.json"))));
 
-    registerObstacleDesignViews();
-    engine = std::make_unique<QQmlEngine>();
-    QQmlComponent component(engine.get());
-    // Relative to the settings screens, as the menu's own panels are.
-    component.setData(panelHost, QUrl(QStringLiteral("qrc:/content/systemSet/PanelHost.qml")));
-    panel = qobject_cast<QQuickItem *>(component.create());
-    QVERIFY2(panel, qPrintable(component.errorString()));
-    window = std::make_unique<QQuickWindow>();
-    window->setGeometry(0, 0, 800, 1280);
-    panel->setParentItem(window->contentItem());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    host = ScreenMessages::startHost();
+    QVERIFY(host);
+    root = host->widget()->rootObject();
 
-    designView = panel->findChild<QQuickItem *>(QStringLiteral("designView"));
+    // The start-up screen goes with a tap; the password check opens the settings.
+    QVERIFY(screen.click(400, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 5000);
+    QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("swipeView")), "enterSet"));
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QVERIFY(tap(item(QStringLiteral("tile_virtualWall"))));
+    panel = item(QStringLiteral("virtualWallPanel"));
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+
+    designView = item(QStringLiteral("designView"), panel);
     QVERIFY(designView);
     QTRY_VERIFY_WITH_TIMEOUT(designView->property("obstaclesSynchronized").toBool(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(designView->property("radius").toDouble(), 50.0, 30000);
 }
 
+QQuickItem *VirtualWallScreenTest::item(const QString &objectName, QQuickItem *within) const
+{
+    return ScreenTools::itemNamed(within ? within : root, objectName);
+}
+
+QPoint VirtualWallScreenTest::toScreen(const QPointF &scenePoint) const
+{
+    return host->widget()->mapToGlobal(scenePoint.toPoint());
+}
+
 QPoint VirtualWallScreenTest::onScreen(double planX, double planY) const
 {
-    return designView->mapToScene(QPointF(planX, planY)).toPoint();
+    return toScreen(designView->mapToScene(QPointF(planX, planY)));
+}
+
+bool VirtualWallScreenTest::tap(QQuickItem *target) const
+{
+    if (!target)
+        return false;
+    const QPoint point =
+        toScreen(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
+    const bool clicked = screen.click(point.x(), point.y());
+    QTest::qWait(300);
+    return clicked;
+}
+
+// Types a point into the radius and angle fields on the keyboard, then closes the on-screen
+// keyboard as the installer would, so that it covers nothing. The fields take typing only a
+// while after the plan last wrote into them.
+bool VirtualWallScreenTest::typePoint(const QString &radius, const QString &angle) const
+{
+    QQuickItem *entry = item(QStringLiteral("pointEntry"), panel);
+    if (!entry ||
+        !QTest::qWaitFor([&] { return !entry->property("mousePaintStatus").toBool(); }, 5000))
+        return false;
+    for (const auto &field : {qMakePair(QStringLiteral("radiusField"), radius),
+                              qMakePair(QStringLiteral("angleField"), angle)}) {
+        if (!tap(item(field.first, entry)) || !screen.key(QStringLiteral("ctrl+a")) ||
+            !screen.type(field.second))
+            return false;
+    }
+    QGuiApplication::inputMethod()->hide();
+    QTest::qWait(300);
+    return item(QStringLiteral("radiusField"), entry)->property("text").toString() == radius &&
+           item(QStringLiteral("angleField"), entry)->property("text").toString() == angle;
 }
 
 QImage VirtualWallScreenTest::grabUntil(const QString &name,
@@ -138,12 +160,13 @@ void VirtualWallScreenTest::twoWallsOneSelected()
 {
     // The absolute ban in the north of the plan, 25 m out at 280 px for 50 m.
     const QPoint wall = onScreen(400, 210);
-    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, wall);
-    QQuickItem *record = panel->findChild<QQuickItem *>(QStringLiteral("selectedRecord"));
+    QVERIFY(screen.click(wall.x(), wall.y()));
+    QQuickItem *record = item(QStringLiteral("selectedRecord"), panel);
     QVERIFY(record);
-    QTRY_VERIFY(record->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(record->isVisible(), 5000);
+    QCOMPARE(record->property("mdata").toString(), QStringLiteral("障碍物0"));
 
-    const QRect recordArea = record->mapRectToScene(QRectF(0, 0, 400, 44)).toRect();
+    const QRect recordArea = QRect(toScreen(record->mapToScene(QPointF(0, 0))), QSize(400, 44));
     const QImage image =
         grabUntil(QStringLiteral("virtualwall-two-walls-one-selected"), [&](const QImage &picture) {
             return isNear(QColor(picture.pixel(wall)), selectedFill, 8);
@@ -160,15 +183,19 @@ void VirtualWallScreenTest::twoWallsOneSelected()
 
 void VirtualWallScreenTest::wallBeingDrawn()
 {
-    // Two corners placed in the west and a third one pending.
-    QVERIFY(QMetaObject::invokeMethod(designView, "setPendingPoint", Q_ARG(double, 20),
-                                      Q_ARG(double, 250)));
-    QVERIFY(QMetaObject::invokeMethod(designView, "storeDesignPendingPoint"));
-    QVERIFY(QMetaObject::invokeMethod(designView, "setPendingPoint", Q_ARG(double, 35),
-                                      Q_ARG(double, 250)));
-    QVERIFY(QMetaObject::invokeMethod(designView, "storeDesignPendingPoint"));
-    QVERIFY(QMetaObject::invokeMethod(designView, "setPendingPoint", Q_ARG(double, 35),
-                                      Q_ARG(double, 290)));
+    // Two corners typed and placed in the west, a third one typed and pending.
+    QVERIFY(typePoint(QStringLiteral("20"), QStringLiteral("250")));
+    QVERIFY(tap(item(QStringLiteral("confirmButton"), panel)));
+    QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("pointList"), panel)->property("count").toInt(),
+                              2, 5000);
+    QVERIFY(typePoint(QStringLiteral("35"), QStringLiteral("250")));
+    QVERIFY(tap(item(QStringLiteral("confirmButton"), panel)));
+    QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("pointList"), panel)->property("count").toInt(),
+                              3, 5000);
+    QVERIFY(typePoint(QStringLiteral("35"), QStringLiteral("290")));
+    const PolarPoint pending = designView->property("pendingPoint").value<PolarPoint>();
+    QCOMPARE(pending.getR(), 35.0);
+    QCOMPARE(pending.getTheta(), 290.0);
 
     const QPoint west = onScreen(140, 360);
     const QImage image =
@@ -178,18 +205,45 @@ void VirtualWallScreenTest::wallBeingDrawn()
     QVERIFY(isNear(QColor(image.pixel(west)), forbiddenRed, 12));
 }
 
+// The page's messages go through the menu and the operating view to the shell's toast, 300 px
+// from the top. A wall with a height but none typed is refused: nothing is stored, the drawing
+// stays.
+void VirtualWallScreenTest::refusedHeightIsToastedAt300()
+{
+    QQuickItem *toast = item(QStringLiteral("cueWeighet"));
+    QVERIFY(toast);
+    // Long enough to be photographed on a loaded machine.
+    toast->setProperty("interval", 60000);
+    QVERIFY(tap(item(QStringLiteral("banButton"), panel)));
+    QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("banButton"), panel)->property("mlabel"),
+                              QVariant(QStringLiteral("否")), 5000);
+    QVERIFY(tap(item(QStringLiteral("finishButton"), panel)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(toast->isVisible(), 5000);
+    QCOMPARE(item(QStringLiteral("toastText"), toast)->property("text").toString(), heightRefused);
+    QCOMPARE(toast->mapToScene(QPointF(0, 0)).y(), 300.0);
+    QCOMPARE(item(QStringLiteral("pointList"), panel)->property("count").toInt(), 3);
+    QCOMPARE(store->requests().size(), 0);
+
+    // The toast's card starts 18 px below its top.
+    const QRect card(toScreen(toast->mapToScene(QPointF(10, 30))), QSize(20, 60));
+    const QImage image =
+        grabUntil(QStringLiteral("virtualwall-height-refused"), [&](const QImage &picture) {
+            return countNear(picture, card, toastBlue, 6) > 1000;
+        });
+    QVERIFY2(countNear(image, card, toastBlue, 6) > 1000, "no toast at 300");
+    toast->setProperty("visible", false);
+}
+
 void VirtualWallScreenTest::cleanupTestCase()
 {
-    delete panel;
-    panel = nullptr;
-    window.reset();
-    engine.reset();
+    host.reset();
     store.reset();
 }
 
 int main(int argc, char *argv[])
 {
-    // The virtual screen comes first: the application connects to it when it starts.
+    // The virtual screen comes first: the application connects to it when it is made.
     ScreenTools::VirtualScreen screen;
     if (!screen.start()) {
         std::fprintf(stderr, "no virtual screen (Xvfb)\n");
@@ -198,7 +252,8 @@ int main(int argc, char *argv[])
     qputenv("DISPLAY", screen.display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("FONTCONFIG_FILE", CRANE_FONTCONFIG_FILE);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
     VirtualWallScreenTest test(screen);
     return QTest::qExec(&test, argc, argv);
 }
