@@ -95,6 +95,9 @@ void ScreenshotTest::selfCheckEndsOnTheOperatingScreen()
 
 void ScreenshotTest::operatingScreenShowsLiveValues()
 {
+    // Live values count only while the acquisition unit reports itself alive.
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
+                                      fixture(QStringLiteral("sensor-status.json"))));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
                                           fixture(QStringLiteral("live-data.json"))));
