@@ -170,7 +170,15 @@ Figures measureBare()
 }
 
 // Reference only: whole processes, so a throughput figure and no per-message round trip.
-double measureMosquittoClients()
+// mosquitto_pub -l can leave when its input ends with messages still in flight, so the
+// subscriber may never see the whole burst: the figure counts what arrived.
+struct CliFigure
+{
+    double perSecond = 0;
+    int delivered = 0;
+};
+
+CliFigure measureMosquittoClients()
 {
     QProcess subscriber;
     subscriber.start(QStringLiteral("mosquitto_sub"),
@@ -191,10 +199,16 @@ double measureMosquittoClients()
                      QStringLiteral("-l")});
     publisher.write(lines);
     publisher.closeWriteChannel();
-    subscriber.waitForFinished(120000);
+    publisher.waitForFinished(120000);
+    if (!subscriber.waitForFinished(5000)) {
+        subscriber.kill();
+        subscriber.waitForFinished();
+    }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    publisher.waitForFinished();
-    return burst / seconds;
+    CliFigure figure;
+    figure.delivered = int(subscriber.readAllStandardOutput().count('\n'));
+    figure.perSecond = figure.delivered / seconds;
+    return figure;
 }
 
 double median(std::vector<double> values)
@@ -239,8 +253,9 @@ int main(int argc, char **argv)
         p99Ratios.push_back(ours.p99 / bare.p99);
         throughputRatios.push_back(ours.perSecond / bare.perSecond);
     }
-    const double cli = measureMosquittoClients();
-    std::printf("%-6s %-22s %10s %10s %14.0f\n", "-", "mosquitto_pub/sub", "-", "-", cli);
+    const CliFigure cli = measureMosquittoClients();
+    std::printf("%-6s %-22s %10s %10s %14.0f  (%d of %d delivered)\n", "-", "mosquitto_pub/sub",
+                "-", "-", cli.perSecond, cli.delivered, burst);
     std::printf("QMQTT / bare, median of %d pairs: p50 %.2f, p99 %.2f (goal: at most 1.30), "
                 "throughput %.2f\n",
                 pairs, median(p50Ratios), median(p99Ratios), median(throughputRatios));
