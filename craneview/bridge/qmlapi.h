@@ -601,8 +601,7 @@ private:
     QJsonValue regProjectJsonValue;
     QJsonValue regVendorJsonValue;
     QJsonValue regOwnerJsonValue;
-    // Relay answers carrying an identity that may still be echoed: one per registration
-    // request sent.
+    // Registration requests not answered yet: the answer to each may have its identity echoed.
     int pendingRegEchoes = 0;
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     SensorStatus cSensorStatus;

@@ -108,6 +108,13 @@ void QmlApi::getRegHead(QString msg)
         answer.value(QLatin1String("command")).toString() == QLatin1String("ResRegDone");
     if (done)
         regStatus = true;
+    // The identity the relay holds is confirmed once, in the answer to a registration request;
+    // a confirmation of the registration itself, or an answer nobody asked for, is not echoed,
+    // so that a relay that attaches the identity to every answer cannot start an endless
+    // exchange.
+    const bool echo = !done && pendingRegEchoes > 0;
+    if (echo)
+        --pendingRegEchoes;
 
     if (answer.contains(QLatin1String("registrable"))) {
         regValue = answer.value(QLatin1String("registrable"));
@@ -121,13 +128,8 @@ void QmlApi::getRegHead(QString msg)
 
     if (answer.contains(QLatin1String("reginfo"))) {
         regExsitValue = answer.value(QLatin1String("reginfo"));
-        // The identity the relay holds is confirmed once per request; a confirmation of the
-        // registration itself, or an answer nobody asked for, is not echoed, so that a relay
-        // that attaches the identity to every answer cannot start an endless exchange.
-        if (!done && pendingRegEchoes > 0 && regExsitValue.isObject()) {
-            --pendingRegEchoes;
+        if (echo && regExsitValue.isObject())
             regCfmDeviceInfo(regExsitValue);
-        }
         const QVector<QString> list = Registration::answerIdentityList(regExsitValue.toObject());
         qCDebug(lcIdentity) << "++++reg list++++" << list;
         setregReginfo(list);
@@ -207,7 +209,7 @@ QVector<QString> QmlApi::getRegMsg(QString kind, QString parent)
 
 QString QmlApi::regCheckId(QString kind, QString label)
 {
-    if (label == QLatin1String("无"))
+    if (label == QStringLiteral("无"))
         return QStringLiteral("-1");
     const QMap<QString, const QJsonValue *> arrays{
         {QStringLiteral("company"), &regCompayJsonValue},

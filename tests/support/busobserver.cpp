@@ -38,6 +38,7 @@ struct BusObserver::Private
     QStringList filters;
     mutable QMutex mutex;
     QList<ObservedMessage> received;
+    std::function<QList<Publication>(const ObservedMessage &)> responder;
     bool up = false;
     bool subscribed = false;
     int pendingSubscriptions = 0;
@@ -62,7 +63,7 @@ struct BusObserver::Private
             d->subscribed = true;
     }
 
-    static void onMessage(mosquitto *, void *self, const mosquitto_message *message)
+    static void onMessage(mosquitto *client, void *self, const mosquitto_message *message)
     {
         auto *d = static_cast<Private *>(self);
         ObservedMessage observed;
@@ -71,6 +72,18 @@ struct BusObserver::Private
             QByteArray(static_cast<const char *>(message->payload), message->payloadlen);
         observed.qos = message->qos;
         observed.retained = message->retain;
+        std::function<QList<Publication>(const ObservedMessage &)> responder;
+        {
+            QMutexLocker locker(&d->mutex);
+            responder = d->responder;
+        }
+        // Answered before recorded: a test that has seen the message knows the answer is out.
+        if (responder) {
+            for (const Publication &answer : responder(observed))
+                mosquitto_publish(client, nullptr, answer.topic.toUtf8().constData(),
+                                  answer.payload.size(), answer.payload.constData(), 1,
+                                  answer.retained);
+        }
         QMutexLocker locker(&d->mutex);
         d->received.append(observed);
     }
@@ -168,6 +181,12 @@ bool BusObserver::waitForCount(const QString &topic, int count, int timeoutMs)
         QTest::qWait(5);
     } while (timer.elapsed() < timeoutMs);
     return false;
+}
+
+void BusObserver::setResponder(std::function<QList<Publication>(const ObservedMessage &)> responder)
+{
+    QMutexLocker locker(&d->mutex);
+    d->responder = std::move(responder);
 }
 
 namespace {

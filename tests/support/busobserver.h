@@ -18,6 +18,14 @@ struct ObservedMessage
     bool retained = false;
 };
 
+// A message a fake peer sends (QoS 1).
+struct Publication
+{
+    QString topic;
+    QByteArray payload;
+    bool retained = false;
+};
+
 // An independent bus client (libmosquitto, not the layer under test) that subscribes to
 // topic filters ("#" by default) and records every message it receives.
 class BusObserver
@@ -37,6 +45,11 @@ public:
     bool waitForTopic(const QString &topic, int timeoutMs = 5000);
     // Waits until `count` messages have arrived on the topic.
     bool waitForCount(const QString &topic, int count, int timeoutMs = 5000);
+
+    // Makes the observer a fake peer: every message received is answered with what the
+    // responder returns, in order, from the observer's own connection. The responder runs on
+    // the client's network thread.
+    void setResponder(std::function<QList<Publication>(const ObservedMessage &)> responder);
 
 private:
     struct Private;
