@@ -20,6 +20,8 @@ QtObject {
     // The registration relay's lists by picker kind, and whether it confirmed the last save.
     property var regLists: ({})
     property bool regFinished: false
+    property int regPolls: 0
+    property int regConfirmAt: 0
     // Texts the password check accepts, with the level each gives.
     property var passwords: ({})
     property string authStatus: ""
@@ -122,7 +124,11 @@ QtObject {
         record("getRegMsg", [kind, parent])
         return regLists.hasOwnProperty(kind) ? regLists[kind] : []
     }
-    function getRegFunishStatus() { record("getRegFunishStatus", []); return regFinished }
+    // The relay confirms at poll regConfirmAt (0: only when regFinished is set).
+    function getRegFunishStatus() {
+        ++regPolls
+        return regFinished || (regConfirmAt > 0 && regPolls >= regConfirmAt)
+    }
     function setRegStatus(status) { regFinished = status; record("setRegStatus", [status]) }
     function checkPassword(text) {
         record("checkPassword", [text])

@@ -16,6 +16,8 @@ Item {
     property string regInitName: Registration.unchosen
     property string mVersion: "版本号：     V0.0.1.0 build20231013"
     property int regitserTimerCount: 0
+    // The entries of the open chooser.
+    property var choices: []
     // Polling interval of a save (2000 ms; tests shorten it).
     property alias pollInterval: getStatusTimer.interval
     // "read", "low" or "high": what the menu last allowed.
@@ -102,7 +104,7 @@ Item {
 
     function getRegisterList(list, title) {
         chooserTitle.text = title
-        chooserList.model = list
+        choices = list
         chooserList.currentIndex = 0
         chooser.visible = true
     }
@@ -529,6 +531,7 @@ Item {
                 objectName: "regChooserList"
                 anchors.fill: parent
                 clip: true
+                model: page.choices
                 delegate: Rectangle {
                     objectName: "regChoice_" + index
                     width: 505
