@@ -448,39 +448,45 @@ Item {
             font.family: Theme.fontYaHei
             font.pixelSize: 18
         }
+    }
 
-        Rectangle {
-            id: separatorLine
-            width: 771
-            height: 1
-            color: "#000000"
-            visible: false
+    Rectangle {
+        id: separatorLine
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: formColumn.bottom
+        anchors.topMargin: 30
+        width: 771
+        height: 1
+        color: "#000000"
+        visible: false
+    }
+
+    Rectangle {
+        id: saveButton
+        objectName: "regSave"
+
+        property string label: "保存"
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: separatorLine.bottom
+        anchors.topMargin: 30
+        width: 770
+        height: 50
+        radius: 5
+        visible: false
+        color: saveArea.pressed ? Theme.card : Theme.settingsButton
+
+        Text {
+            anchors.centerIn: parent
+            text: saveButton.label
+            color: Theme.white
+            font.family: Theme.fontRegular
+            font.pixelSize: 20
         }
-
-        Rectangle {
-            id: saveButton
-            objectName: "regSave"
-
-            property string label: "保存"
-
-            width: 770
-            height: 50
-            radius: 5
-            visible: false
-            color: saveArea.pressed ? Theme.card : Theme.settingsButton
-
-            Text {
-                anchors.centerIn: parent
-                text: saveButton.label
-                color: Theme.white
-                font.family: Theme.fontRegular
-                font.pixelSize: 20
-            }
-            MouseArea {
-                id: saveArea
-                anchors.fill: parent
-                onClicked: page.save()
-            }
+        MouseArea {
+            id: saveArea
+            anchors.fill: parent
+            onClicked: page.save()
         }
     }
 

@@ -505,7 +505,7 @@ Item {
     }
 
     Rectangle {
-        x: 0
+        anchors.horizontalCenter: parent.horizontalCenter
         y: 670
         width: 771
         height: 1
@@ -514,6 +514,7 @@ Item {
 
     Rectangle {
         objectName: "personSave"
+        anchors.horizontalCenter: parent.horizontalCenter
         y: 690
         width: 770
         height: 50

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "screentools.h"
+
+#include <QPoint>
+#include <QString>
+
+class QQuickItem;
+class QQuickWidget;
+
+namespace ScreenTools {
+
+// The real host window (main.qml with its bridge) made in the test process and shown on a
+// virtual screen: items found by their object names, real clicks and typing, texts read back.
+class HostedScreen
+{
+public:
+    HostedScreen(const VirtualScreen &screen, QQuickWidget *window);
+
+    QQuickItem *root() const;
+    // The first item named `objectName` under `within` (the whole window by default).
+    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
+    QPoint centreOf(QQuickItem *target) const;
+    // Clicks the item's centre and lets the screen settle for 300 ms.
+    bool clickOn(QQuickItem *target) const;
+    // Types on the keyboard into the field, then closes the on-screen keyboard as an installer
+    // would, so that it covers no button.
+    bool typeInto(QQuickItem *field, const QString &text) const;
+    QString textOf(QQuickItem *target) const;
+    // The text of the main window's toast, or nothing while it is hidden.
+    QString toastText() const;
+
+private:
+    const VirtualScreen &m_screen;
+    QQuickWidget *m_window;
+};
+
+} // namespace ScreenTools
