@@ -2,6 +2,7 @@
 // shown on a virtual 800 x 1280 screen, a fake settings keeper on the test's broker with its
 // recorded reports, real clicks and typing. Each screen is photographed, checked at known
 // pixels and texts, and saved once; the keeper must get the typed values.
+#include "hostedscreen.h"
 #include "mywidget.h"
 #include "networkisolation.h"
 #include "screenmessages.h"
@@ -89,15 +90,23 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
-    QQuickItem *childNamed(QQuickItem *parent, const QString &objectName) const;
-    QPoint centreOf(QQuickItem *target) const;
-    bool clickOn(QQuickItem *target) const;
-    bool typeInto(QQuickItem *field, const QString &text) const;
-    QString textOf(QQuickItem *target) const;
-    QString toastText() const;
+    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const
+    {
+        return ui->item(objectName, within);
+    }
+    bool clickOn(QQuickItem *target) const { return ui->clickOn(target); }
+    bool typeInto(QQuickItem *field, const QString &text) const
+    {
+        return ui->typeInto(field, text);
+    }
+    QString textOf(QQuickItem *target) const { return ui->textOf(target); }
+    QString toastText() const { return ui->toastText(); }
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
-                     int timeoutMs = 10000) const;
+                     int timeoutMs = 10000) const
+    {
+        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done,
+                                      timeoutMs);
+    }
     void openTile(const QString &page, const QString &panel);
     void backToMenu(const QString &panel);
     bool waitForCommand(const QString &name, int count);
@@ -105,7 +114,7 @@ private:
     ScreenTools::VirtualScreen &screen;
     std::unique_ptr<SettingsKeeper> keeper;
     std::unique_ptr<Mywidget> host;
-    QQuickItem *root = nullptr;
+    std::unique_ptr<ScreenTools::HostedScreen> ui;
 };
 
 void SettingsScreensTest::initTestCase()
@@ -119,8 +128,8 @@ void SettingsScreensTest::initTestCase()
     TestSupport::BusObserver observer;
     host = std::make_unique<Mywidget>();
     host->show();
-    root = host->widget()->rootObject();
-    QVERIFY2(root, "main.qml did not load");
+    ui = std::make_unique<ScreenTools::HostedScreen>(screen, host->widget());
+    QVERIFY2(ui->root(), "main.qml did not load");
     QVERIFY(observer.waitFor(ScreenMessages::isOnlineAnnouncement, 10000));
 }
 
@@ -131,77 +140,6 @@ void SettingsScreensTest::init()
     QQuickItem *menu = item(QStringLiteral("menuPanel"));
     if (menu && !menu->isVisible() && item(QStringLiteral("settings"))->isVisible())
         item(QStringLiteral("settings"))->setProperty("current", QStringLiteral("menu"));
-}
-
-QQuickItem *SettingsScreensTest::childNamed(QQuickItem *parent, const QString &objectName) const
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName)
-            return child;
-        if (QQuickItem *found = childNamed(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *SettingsScreensTest::item(const QString &objectName, QQuickItem *within) const
-{
-    return childNamed(within ? within : root, objectName);
-}
-
-QPoint SettingsScreensTest::centreOf(QQuickItem *target) const
-{
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    return host->widget()->mapToGlobal(centre.toPoint());
-}
-
-bool SettingsScreensTest::clickOn(QQuickItem *target) const
-{
-    if (!target)
-        return false;
-    const QPoint point = centreOf(target);
-    const bool clicked = screen.click(point.x(), point.y());
-    QTest::qWait(300);
-    return clicked;
-}
-
-// Types on the keyboard, then closes the on-screen keyboard as the installer would, so that it
-// covers no button.
-bool SettingsScreensTest::typeInto(QQuickItem *field, const QString &text) const
-{
-    const bool typed = clickOn(field) && screen.key(QStringLiteral("ctrl+a")) && screen.type(text);
-    QGuiApplication::inputMethod()->hide();
-    QTest::qWait(300);
-    return typed;
-}
-
-QString SettingsScreensTest::textOf(QQuickItem *target) const
-{
-    return target ? target->property("text").toString() : QStringLiteral("<missing>");
-}
-
-QString SettingsScreensTest::toastText() const
-{
-    QQuickItem *toast = item(QStringLiteral("cueWeighet"));
-    if (!toast || !toast->isVisible())
-        return QString();
-    return textOf(item(QStringLiteral("toastText"), toast));
-}
-
-QImage SettingsScreensTest::grabUntil(const QString &name,
-                                      const std::function<bool(const QImage &)> &done,
-                                      int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage image;
-    do {
-        image = screen.grab(QStringLiteral(SCREENSHOT_DIR), name);
-        if (!image.isNull() && done(image))
-            return image;
-        QTest::qWait(300);
-    } while (timer.elapsed() < timeoutMs);
-    return image;
 }
 
 void SettingsScreensTest::openTile(const QString &page, const QString &panel)
@@ -310,8 +248,9 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
 void SettingsScreensTest::weightTabListsPointsAndSendsAPoint()
 {
     // Live values count only while the acquisition unit reports itself alive.
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
-                                      ScreenMessages::fixture(QStringLiteral("sensor-status.json"))));
+    QVERIFY(
+        TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
+                                  ScreenMessages::fixture(QStringLiteral("sensor-status.json"))));
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
                                       ScreenMessages::fixture(QStringLiteral("live-data.json"))));
     openTile(QStringLiteral("calibration"), QStringLiteral("calibrationPanel"));
@@ -460,6 +399,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
 
 void SettingsScreensTest::cleanupTestCase()
 {
+    ui.reset();
     host.reset();
     keeper.reset();
 }
