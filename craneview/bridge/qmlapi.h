@@ -533,6 +533,8 @@ private:
     QString _imageToBase64String(const QImage &image);
     QImage base64StringQimage(QString &text);
 
+    // Sends one of the face service's commands without a payload, logged under `label`.
+    void sendAuthenticationCommand(const QString &command, const char *label);
     // Password levels: raised only through checkPassword, never from QML.
     void getAdminPermission();
     void getExportPermission();

@@ -19,12 +19,17 @@ const QString registering = QStringLiteral("register");
 const QString recognising = QStringLiteral("identity");
 } // namespace
 
-bool QmlApi::personRegReport()
+void QmlApi::sendAuthenticationCommand(const QString &command, const char *label)
 {
     timeT = QDateTime::currentMSecsSinceEpoch();
-    const QString text = Operators::plainCommand(timeT, QStringLiteral("AuthReport"));
+    const QString text = Operators::plainCommand(timeT, command);
     emit mqttCalibraionSignal(QStringLiteral("Authentication"), text);
-    qCDebug(lcIdentity).noquote() << "report:" << text;
+    qCDebug(lcIdentity).noquote() << label << text;
+}
+
+bool QmlApi::personRegReport()
+{
+    sendAuthenticationCommand(QStringLiteral("AuthReport"), "report:");
     return true;
 }
 
@@ -34,10 +39,7 @@ bool QmlApi::personRegReq()
         return false;
     // The photo and id of an earlier enrolment must not be confirmed for the new person.
     currentTowerData.tempPersonID.clear();
-    timeT = QDateTime::currentMSecsSinceEpoch();
-    const QString text = Operators::plainCommand(timeT, QStringLiteral("AuthRegReq"));
-    emit mqttCalibraionSignal(QStringLiteral("Authentication"), text);
-    qCDebug(lcIdentity).noquote() << "regreq:" << text;
+    sendAuthenticationCommand(QStringLiteral("AuthRegReq"), "regreq:");
     return true;
 }
 
@@ -45,10 +47,7 @@ bool QmlApi::personRegFlush()
 {
     if (personAuthStatus != registering)
         return false;
-    timeT = QDateTime::currentMSecsSinceEpoch();
-    const QString text = Operators::plainCommand(timeT, QStringLiteral("AuthRegFlush"));
-    emit mqttCalibraionSignal(QStringLiteral("Authentication"), text);
-    qCDebug(lcIdentity).noquote() << "flush:" << text;
+    sendAuthenticationCommand(QStringLiteral("AuthRegFlush"), "flush:");
     return true;
 }
 
@@ -56,10 +55,7 @@ bool QmlApi::personRegCancel()
 {
     if (personAuthStatus == recognising)
         return false;
-    timeT = QDateTime::currentMSecsSinceEpoch();
-    const QString text = Operators::plainCommand(timeT, QStringLiteral("AuthRegCancel"));
-    emit mqttCalibraionSignal(QStringLiteral("Authentication"), text);
-    qCDebug(lcIdentity).noquote() << "cancel:" << text;
+    sendAuthenticationCommand(QStringLiteral("AuthRegCancel"), "cancel:");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "busobserver.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
@@ -179,6 +180,29 @@ bool BusObserver::waitForCount(const QString &topic, int count, int timeoutMs)
         if (messagesOn(topic).size() >= count)
             return true;
         QTest::qWait(5);
+    } while (timer.elapsed() < timeoutMs);
+    return false;
+}
+
+QList<QJsonObject> BusObserver::commandsNamed(const QString &command) const
+{
+    QList<QJsonObject> named;
+    for (const ObservedMessage &message : messages()) {
+        const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
+        if (object.value(QLatin1String("command")).toString() == command)
+            named.append(object);
+    }
+    return named;
+}
+
+bool BusObserver::waitForCommands(const QString &command, int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (commandsNamed(command).size() >= count)
+            return true;
+        QTest::qWait(10);
     } while (timer.elapsed() < timeoutMs);
     return false;
 }

@@ -2,9 +2,8 @@
 // service: which command each service state lets through, enrolment with the id of the photo
 // taken, person lists, changes and deletion, the face level of the operator at the controls,
 // hostile form texts, and logs without photos or identity card numbers.
-#include "../settings/settingstestsupport.h"
-#include "busobserver.h"
 #include "faceservice.h"
+#include "identitytestsupport.h"
 #include "logcapture.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
@@ -107,14 +106,7 @@ void OperatorsBridgeTest::initTestCase()
     SettingsTest::writeSettingsFile();
     service = new FaceService;
     QVERIFY(service->isConnected());
-    TestSupport::BusObserver observer;
-    api = new QmlApi;
-    QVERIFY(observer.waitFor(
-        [](const TestSupport::ObservedMessage &message) {
-            return message.topic == QLatin1String("Local/KOSA/Tx") &&
-                   message.payload.contains("online");
-        },
-        10000));
+    QVERIFY(IdentityTest::startBridge(api));
 }
 
 void OperatorsBridgeTest::init()

@@ -2,8 +2,7 @@
 // registration relay: the relay's choice trees as picker lists, id lookup, a save confirmed by
 // the relay, the echo of a relay's identity, refused answers, hostile form texts, and the
 // keeper's identity reports with the cache the device-information page asks for.
-#include "../settings/settingstestsupport.h"
-#include "busobserver.h"
+#include "identitytestsupport.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 #include "registrationrelay.h"
@@ -86,14 +85,7 @@ void RegistrationBridgeTest::initTestCase()
     SettingsTest::writeSettingsFile();
     relay = new RegistrationRelay;
     QVERIFY(relay->isConnected());
-    TestSupport::BusObserver observer;
-    api = new QmlApi;
-    QVERIFY(observer.waitFor(
-        [](const TestSupport::ObservedMessage &message) {
-            return message.topic == QLatin1String("Local/KOSA/Tx") &&
-                   message.payload.contains("online");
-        },
-        10000));
+    QVERIFY(IdentityTest::startBridge(api));
 }
 
 void RegistrationBridgeTest::init()
@@ -188,7 +180,7 @@ void RegistrationBridgeTest::pickerListsOfTheRelaysTrees()
     QFETCH(QString, parent);
     QFETCH(QStringList, list);
     api->regDeviceRequest();
-    QVERIFY(relay->waitForRequests(QStringLiteral("ReqReg"), 1));
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqReg"), 1));
     QVERIFY(waitForLists());
     if (!department.isEmpty())
         api->getRegMsg(QStringLiteral("department"), department);
@@ -198,7 +190,7 @@ void RegistrationBridgeTest::pickerListsOfTheRelaysTrees()
 void RegistrationBridgeTest::saveIsSentWithTheChosenIdsAndConfirmed()
 {
     api->regFroceDeviceRequest();
-    QVERIFY(relay->waitForRequests(QStringLiteral("ReqRegForce"), 1));
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqRegForce"), 1));
     QVERIFY(waitForLists());
     // The form opens the department and project pickers before it saves.
     api->getRegMsg(QStringLiteral("department"), QStringLiteral("建工集团"));
@@ -206,8 +198,8 @@ void RegistrationBridgeTest::saveIsSentWithTheChosenIdsAndConfirmed()
     QVERIFY(!api->getRegFunishStatus());
     api->regDevice(
         QStringLiteral("塔机|建工集团|第一分公司|滨江项目部|无|城投公司|张三|13800000000|T1"));
-    QVERIFY(relay->waitForRequests(QStringLiteral("ReqDoReg"), 1));
-    const QJsonObject reginfo = relay->requestsNamed(QStringLiteral("ReqDoReg"))
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqDoReg"), 1));
+    const QJsonObject reginfo = relay->commandsNamed(QStringLiteral("ReqDoReg"))
                                     .first()
                                     .value(QLatin1String("reginfo"))
                                     .toObject();
@@ -247,8 +239,8 @@ void RegistrationBridgeTest::relayAttachingItsIdentityToEveryAnswerGetsOneEcho()
     api->regDeviceRequest();
     // The echo carries the relay's identity unchanged; the relay confirms it, with its identity
     // attached again, and that confirmation is not echoed.
-    QVERIFY(relay->waitForRequests(QStringLiteral("ReqDoReg"), 1));
-    QCOMPARE(relay->requestsNamed(QStringLiteral("ReqDoReg"))
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqDoReg"), 1));
+    QCOMPARE(relay->commandsNamed(QStringLiteral("ReqDoReg"))
                  .first()
                  .value(QLatin1String("reginfo"))
                  .toObject(),
@@ -256,7 +248,7 @@ void RegistrationBridgeTest::relayAttachingItsIdentityToEveryAnswerGetsOneEcho()
     QTRY_VERIFY_WITH_TIMEOUT(api->getRegFunishStatus(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2, 5000);
     QTest::qWait(500);
-    QCOMPARE(relay->requestsNamed(QStringLiteral("ReqDoReg")).size(), 1);
+    QCOMPARE(relay->commandsNamed(QStringLiteral("ReqDoReg")).size(), 1);
     QCOMPARE(lastList(shown),
              (QStringList{"type|塔式起重机", "company|建工集团", "department|", "project|",
                           "vendor|", "owner|", "linkman|张三", "telephone|", "fieldnumber|T1"}));
@@ -288,7 +280,7 @@ void RegistrationBridgeTest::answersNobodyAskedForAreNotEchoed()
     QVERIFY(relay->publishAnswer(answerWith(members)));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2, 5000);
     QCOMPARE(registrationRequests(), 1);
-    QCOMPARE(relay->requestsNamed(QStringLiteral("ReqDoReg")).size(), 0);
+    QCOMPARE(relay->commandsNamed(QStringLiteral("ReqDoReg")).size(), 0);
 }
 
 void RegistrationBridgeTest::confirmationAloneSetsOnlyTheStatus()

@@ -1,10 +1,13 @@
 #include "hostedscreen.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
+
+#include <cstdio>
 
 namespace ScreenTools {
 
@@ -73,6 +76,21 @@ QString HostedScreen::toastText() const
     if (!toast || !toast->isVisible())
         return QString();
     return textOf(item(QStringLiteral("toastText"), toast));
+}
+
+int runOnVirtualScreen(int argc, char *argv[], const char *fontconfigFile,
+                       const std::function<int(VirtualScreen &)> &run)
+{
+    VirtualScreen screen;
+    if (!screen.start()) {
+        std::fprintf(stderr, "Xvfb did not come up\n");
+        return 1;
+    }
+    qputenv("DISPLAY", screen.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("FONTCONFIG_FILE", fontconfigFile);
+    QApplication app(argc, argv);
+    return run(screen);
 }
 
 } // namespace ScreenTools

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QQuickItem;
 class QQuickWidget;
 
@@ -34,5 +36,11 @@ private:
     const VirtualScreen &m_screen;
     QQuickWidget *m_window;
 };
+
+// Starts a virtual screen, points this process's Qt at it (xcb, the font mapping
+// `fontconfigFile`), makes the application and returns what `run` returns; the screen comes
+// first because the application connects to it when it is made.
+int runOnVirtualScreen(int argc, char *argv[], const char *fontconfigFile,
+                       const std::function<int(VirtualScreen &)> &run);
 
 } // namespace ScreenTools

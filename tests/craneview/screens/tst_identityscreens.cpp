@@ -11,14 +11,11 @@
 #include "registrationrelay.h"
 #include "screenmessages.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
-
-#include <cstdio>
 
 using ScreenTools::countNear;
 using TestPeers::FacePerson;
@@ -205,7 +202,7 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
     QVERIFY(!item(QStringLiteral("registerTab"), page)->isVisible());
 
     QVERIFY(ui->clickOn(item(QStringLiteral("changeTab"), page)));
-    QVERIFY(relay->waitForRequests(QStringLiteral("ReqRegForce"), 1));
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqRegForce"), 1));
     QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("regSave"), page)->isVisible(), 5000);
     QTest::qWait(300);
     QVERIFY(ui->typeInto(field("regFieldnumber"), QStringLiteral("T9")));
@@ -216,8 +213,8 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
     QVERIFY2(countNear(image, changeTabCorner, tabGreen, 10) > 150, "change tab not green");
 
     QVERIFY(ui->clickOn(item(QStringLiteral("regSave"), page)));
-    QVERIFY(relay->waitForRequests(QStringLiteral("ReqDoReg"), 1));
-    const QJsonObject reginfo = relay->requestsNamed(QStringLiteral("ReqDoReg"))
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqDoReg"), 1));
+    const QJsonObject reginfo = relay->commandsNamed(QStringLiteral("ReqDoReg"))
                                     .last()
                                     .value(QLatin1String("reginfo"))
                                     .toObject();
@@ -301,21 +298,14 @@ void IdentityScreensTest::cleanupTestCase()
     relay.reset();
 }
 
-// The virtual screen comes first: the application connects to it when it is made.
 int main(int argc, char *argv[])
 {
-    ScreenTools::VirtualScreen screen;
-    if (!screen.start()) {
-        std::fprintf(stderr, "Xvfb did not come up\n");
-        return 1;
-    }
-    qputenv("DISPLAY", screen.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("FONTCONFIG_FILE", CRANE_FONTCONFIG_FILE);
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    IdentityScreensTest test(screen);
-    return QTest::qExec(&test, argc, argv);
+    return ScreenTools::runOnVirtualScreen(argc, argv, CRANE_FONTCONFIG_FILE,
+                                           [&](ScreenTools::VirtualScreen &screen) {
+                                               QTEST_SET_MAIN_SOURCE_PATH
+                                               IdentityScreensTest test(screen);
+                                               return QTest::qExec(&test, argc, argv);
+                                           });
 }
 
 #include "tst_identityscreens.moc"

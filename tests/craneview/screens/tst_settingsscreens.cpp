@@ -9,14 +9,12 @@
 #include "screentools.h"
 #include "settingskeeper.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
 
-#include <cstdio>
 #include <functional>
 
 using ScreenTools::countNear;
@@ -404,21 +402,14 @@ void SettingsScreensTest::cleanupTestCase()
     keeper.reset();
 }
 
-// The virtual screen comes first: the application connects to it when it is made.
 int main(int argc, char *argv[])
 {
-    ScreenTools::VirtualScreen screen;
-    if (!screen.start()) {
-        std::fprintf(stderr, "Xvfb did not come up\n");
-        return 1;
-    }
-    qputenv("DISPLAY", screen.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("FONTCONFIG_FILE", CRANE_FONTCONFIG_FILE);
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    SettingsScreensTest test(screen);
-    return QTest::qExec(&test, argc, argv);
+    return ScreenTools::runOnVirtualScreen(argc, argv, CRANE_FONTCONFIG_FILE,
+                                           [&](ScreenTools::VirtualScreen &screen) {
+                                               QTEST_SET_MAIN_SOURCE_PATH
+                                               SettingsScreensTest test(screen);
+                                               return QTest::qExec(&test, argc, argv);
+                                           });
 }
 
 #include "tst_settingsscreens.moc"

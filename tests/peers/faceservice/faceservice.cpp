@@ -2,12 +2,10 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTest>
 
 namespace TestPeers {
 
@@ -130,19 +128,13 @@ QList<TestSupport::Publication> answer(FaceService::State &state, const QByteArr
 } // namespace
 
 FaceService::FaceService(quint16 port)
-    : m_port(port)
+    : FakePeer(port, {QString::fromLatin1(commandTopic)})
     , m_state(std::make_shared<State>())
-    , m_observer(port, {QString::fromLatin1(commandTopic)})
 {
     std::shared_ptr<State> state = m_state;
     m_observer.setResponder([state](const TestSupport::ObservedMessage &message) {
         return answer(*state, message.payload);
     });
-}
-
-bool FaceService::isConnected() const
-{
-    return m_observer.isConnected();
 }
 
 QString FaceService::photoOf(const QColor &colour, const QSize &size)
@@ -230,40 +222,6 @@ bool FaceService::publishOperators(const QJsonArray &registrations) const
 bool FaceService::publishOperator(const FacePerson &person) const
 {
     return publishOperators(QJsonArray{personObject(person)});
-}
-
-QList<QJsonObject> FaceService::commands() const
-{
-    QList<QJsonObject> parsed;
-    for (const TestSupport::ObservedMessage &message : m_observer.messages())
-        parsed.append(QJsonDocument::fromJson(message.payload).object());
-    return parsed;
-}
-
-QList<QJsonObject> FaceService::commandsNamed(const QString &name) const
-{
-    QList<QJsonObject> named;
-    for (const QJsonObject &command : commands())
-        if (command.value(QStringLiteral("command")).toString() == name)
-            named.append(command);
-    return named;
-}
-
-void FaceService::clear()
-{
-    m_observer.clear();
-}
-
-bool FaceService::waitForCommands(const QString &name, int count, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        if (commandsNamed(name).size() >= count)
-            return true;
-        QTest::qWait(10);
-    } while (timer.elapsed() < timeoutMs);
-    return false;
 }
 
 } // namespace TestPeers

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <busobserver.h>
+#include <fakepeer.h>
 
 #include <QColor>
 #include <QJsonArray>
@@ -32,7 +32,7 @@ struct FacePerson
 // "Local/Authentication". Enrolment: AuthRegReq puts it into "register" with a photo of a new
 // person, AuthRegFlush takes another photo, AuthRegCfm enrols the person, AuthRegCancel goes
 // back to "identity"; AuthMod and AuthDel change its list.
-class FaceService
+class FaceService : public TestSupport::FakePeer
 {
 public:
     static constexpr char commandTopic[] = "Local/Authentication/Rx";
@@ -41,8 +41,6 @@ public:
     static constexpr char stateTopic[] = "Local/Authentication/Status";
 
     explicit FaceService(quint16 port = 1883);
-
-    bool isConnected() const;
 
     // A picture of one colour as a PNG data URL, and its bare Base64 form.
     static QString photoOf(const QColor &colour, const QSize &size = QSize(180, 235));
@@ -65,19 +63,10 @@ public:
     bool publishOperators(const QJsonArray &registrations) const;
     bool publishOperator(const FacePerson &person) const;
 
-    // The commands received, parsed, in order; those whose "command" is `name`.
-    QList<QJsonObject> commands() const;
-    QList<QJsonObject> commandsNamed(const QString &name) const;
-    void clear();
-    // Spins the event loop until `count` commands named `name` have come.
-    bool waitForCommands(const QString &name, int count, int timeoutMs = 10000);
-
     struct State;
 
 private:
-    quint16 m_port;
     std::shared_ptr<State> m_state;
-    TestSupport::BusObserver m_observer;
 };
 
 } // namespace TestPeers

@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
     int printed = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QList<QJsonObject> requests = relay.requests();
+        const QList<QJsonObject> requests = relay.commands();
         for (; printed < requests.size(); ++printed)
             out << QJsonDocument(requests.at(printed)).toJson(QJsonDocument::Compact) << Qt::endl;
     });

@@ -1,12 +1,10 @@
 #include "registrationrelay.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTest>
 
 namespace TestPeers {
 
@@ -64,19 +62,13 @@ QList<TestSupport::Publication> answer(RegistrationRelay::State &state, const QB
 } // namespace
 
 RegistrationRelay::RegistrationRelay(quint16 port)
-    : m_port(port)
+    : FakePeer(port, {QString::fromLatin1(requestTopic)})
     , m_state(std::make_shared<State>())
-    , m_observer(port, {QString::fromLatin1(requestTopic)})
 {
     std::shared_ptr<State> state = m_state;
     m_observer.setResponder([state](const TestSupport::ObservedMessage &message) {
         return answer(*state, message.payload);
     });
-}
-
-bool RegistrationRelay::isConnected() const
-{
-    return m_observer.isConnected();
 }
 
 QJsonObject RegistrationRelay::fixture(const QString &name)
@@ -136,40 +128,6 @@ bool RegistrationRelay::publishAnswer(const QJsonObject &answer) const
     return TestSupport::publishOnBus(QString::fromLatin1(answerTopic),
                                      QJsonDocument(answer).toJson(QJsonDocument::Compact), 1, false,
                                      m_port);
-}
-
-QList<QJsonObject> RegistrationRelay::requests() const
-{
-    QList<QJsonObject> parsed;
-    for (const TestSupport::ObservedMessage &message : m_observer.messages())
-        parsed.append(QJsonDocument::fromJson(message.payload).object());
-    return parsed;
-}
-
-QList<QJsonObject> RegistrationRelay::requestsNamed(const QString &name) const
-{
-    QList<QJsonObject> named;
-    for (const QJsonObject &request : requests())
-        if (request.value(QStringLiteral("command")).toString() == name)
-            named.append(request);
-    return named;
-}
-
-void RegistrationRelay::clear()
-{
-    m_observer.clear();
-}
-
-bool RegistrationRelay::waitForRequests(const QString &name, int count, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        if (requestsNamed(name).size() >= count)
-            return true;
-        QTest::qWait(10);
-    } while (timer.elapsed() < timeoutMs);
-    return false;
 }
 
 } // namespace TestPeers

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <busobserver.h>
+#include <fakepeer.h>
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -16,15 +16,13 @@ namespace TestPeers {
 // registration request gets the choice trees ("registrable", by default
 // tests/fixtures/identity/registrable.json), and the identity it holds when it attaches one; a
 // "ReqDoReg" is kept as the identity and confirmed with "ResRegDone" unless told to stay silent.
-class RegistrationRelay
+class RegistrationRelay : public TestSupport::FakePeer
 {
 public:
     static constexpr char requestTopic[] = "Remote/Request";
     static constexpr char answerTopic[] = "Remote/Response";
 
     explicit RegistrationRelay(quint16 port = 1883);
-
-    bool isConnected() const;
 
     // A file of tests/fixtures/identity/ as a JSON object.
     static QJsonObject fixture(const QString &name);
@@ -45,18 +43,10 @@ public:
     // Publishes one answer as it is.
     bool publishAnswer(const QJsonObject &answer) const;
 
-    // The requests received, parsed, in order; those whose "command" is `name`.
-    QList<QJsonObject> requests() const;
-    QList<QJsonObject> requestsNamed(const QString &name) const;
-    void clear();
-    bool waitForRequests(const QString &name, int count, int timeoutMs = 10000);
-
     struct State;
 
 private:
-    quint16 m_port;
     std::shared_ptr<State> m_state;
-    TestSupport::BusObserver m_observer;
 };
 
 } // namespace TestPeers
