@@ -5,8 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace TestSupport {
 
@@ -45,5 +51,28 @@ protected:
     quint16 m_port;
     BusObserver m_observer;
 };
+
+// For a fake's small program: the broker port given as "--port N", else the local bus's.
+inline quint16 portArgument(const QStringList &arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--port"));
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toUShort() : 1883;
+}
+
+// For a fake's small program: prints each command the peer gets, one line as `line` writes it,
+// for as long as `owner` lives.
+inline void printCommands(const FakePeer &peer, QObject *owner,
+                          std::function<QString(const QJsonObject &)> line)
+{
+    auto *poll = new QTimer(owner);
+    auto printed = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [&peer, printed, line] {
+        QTextStream out(stdout);
+        const QList<QJsonObject> commands = peer.commands();
+        for (; *printed < commands.size(); ++*printed)
+            out << line(commands.at(*printed)) << Qt::endl;
+    });
+    poll->start(100);
+}
 
 } // namespace TestSupport

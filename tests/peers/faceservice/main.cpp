@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QTextStream>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -15,13 +14,8 @@ int main(int argc, char *argv[])
     // Pictures are drawn without a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-    quint16 port = 1883;
-    const int portAt = arguments.indexOf(QStringLiteral("--port"));
-    if (portAt >= 0 && portAt + 1 < arguments.size())
-        port = arguments.at(portAt + 1).toUShort();
-
-    TestPeers::FaceService service(port);
+    const QStringList arguments = app.arguments().mid(1);
+    TestPeers::FaceService service(TestSupport::portArgument(arguments));
     if (!service.isConnected())
         return 1;
     const TestPeers::FacePerson administrator{
@@ -49,14 +43,8 @@ int main(int argc, char *argv[])
     });
     report.start(3000);
 
-    QTextStream out(stdout);
-    int printed = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QList<QJsonObject> commands = service.commands();
-        for (; printed < commands.size(); ++printed)
-            out << commands.at(printed).value(QStringLiteral("command")).toString() << Qt::endl;
+    TestSupport::printCommands(service, &app, [](const QJsonObject &command) {
+        return command.value(QStringLiteral("command")).toString();
     });
-    poll.start(100);
     return app.exec();
 }
