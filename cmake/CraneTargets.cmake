@@ -20,3 +20,14 @@ function(crane_add_test name)
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;CRANE_ONVIF_DISCOVERY_MS=300;${ARG_ENV}")
 endfunction()
+
+# crane_use_test_peers(<peer> ...): adds the fakes under tests/peers/<peer> once, whichever test
+# folder asks for them first; each gives the library <peer>peer.
+function(crane_use_test_peers)
+    foreach(peer IN LISTS ARGN)
+        if(NOT TARGET ${peer}peer)
+            add_subdirectory(${CMAKE_SOURCE_DIR}/tests/peers/${peer}
+                             ${CMAKE_BINARY_DIR}/tests/peers/${peer})
+        endif()
+    endforeach()
+endfunction()

@@ -10,7 +10,8 @@ namespace PictureText {
 QString toDataUrl(const QImage &picture);
 
 // The picture in a data URL, or in bare Base64 text; the format is read from the bytes. A
-// null picture when the text holds none.
+// null picture when the text holds none, or one whose header gives a side outside 1..4096
+// pixels (refused before it is decoded).
 QImage fromDataUrl(const QString &text);
 
 } // namespace PictureText

@@ -6,6 +6,7 @@
 #include "vicinityattitudemanager.h"
 #include "vicinityattributemanager.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QJsonValue>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class BroadcastAlarm;
@@ -231,6 +233,8 @@ public:
     void setScanRetryInterval(int milliseconds);
     void setAutoFollowResumeInterval(int milliseconds);
     void setFaceStatusTimeout(int milliseconds);
+    // Test seam of the installer code: the local clock it is derived from.
+    void setLocalClock(std::function<QDateTime()> clock);
 
 public slots:
     // Live data and history (display theme).
@@ -252,9 +256,38 @@ public slots:
     void setJackingStatus(bool status);
     int getCurrentPersonPermisson();
     int getCurrentPersonFacePermisson();
+    // The password dialog's one check: the administrator password, then the installer code of
+    // this hour; raises the password level and returns it (2 or 3), or 0 when neither matches.
+    int checkPassword(QString text);
+
+    // Device registration (registration theme).
+    void regDeviceRequest();
+    void regFroceDeviceRequest();
+    void regDevice(QString regMessage);
+    void regCfmDeviceInfo(const QJsonValue &reginfo);
     void getRegInfoCash();
+    bool getRegFunishStatus();
+    void setRegStatus(bool status);
+    QVector<QString> getRegMsg(QString kind, QString parent);
+    QString regCheckId(QString kind, QString label);
+    QVector<QString> getRegType(QString kind, QJsonValue value);
+    QVector<QString> getRegCompany(QJsonValue value);
+    QVector<QString> getRegDepartment(QJsonValue value);
+    QVector<QString> getRegProject(QJsonValue value);
+    QVector<QString> getRegVendor(QJsonValue value);
+    QVector<QString> getRegOwner(QJsonValue value);
+    void AnalyseType(int code);
+
+    // Operators and the face-recognition service (operators theme).
     bool personRegReport();
+    bool personRegReq();
+    bool personRegFlush();
     bool personRegCancel();
+    bool personRegCfm(QString personmsg);
+    bool personAuthDel(int uuid);
+    bool personAuthMod(QString personmsg);
+    bool getPersonMsg(int index);
+    QString getPersonAuthStatus();
     void getReadAutoFalowCalibration();
     bool setAutoFallowCalibrationData(QString data);
     bool sendRateData(QString values);
@@ -499,6 +532,13 @@ private:
     // Base64 text (null when there is none).
     QString _imageToBase64String(const QImage &image);
     QImage base64StringQimage(QString &text);
+
+    // Sends one of the face service's commands without a payload, logged under `label`.
+    void sendAuthenticationCommand(const QString &command, const char *label);
+    // Password levels: raised only through checkPassword, never from QML.
+    void getAdminPermission();
+    void getExportPermission();
+    QString getExportPassd();
     // Sets the live stream list when it differs from the one set last (or none was set).
     void setLiveStreams(bool onlyWhenChanged);
 
@@ -563,6 +603,9 @@ private:
     QJsonValue regProjectJsonValue;
     QJsonValue regVendorJsonValue;
     QJsonValue regOwnerJsonValue;
+    // Registration requests not answered yet: the answer to each may have its identity echoed.
+    int pendingRegEchoes = 0;
+    std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     SensorStatus cSensorStatus;
     QTimer *sensorClearTimer = nullptr;
     QString currentVNUIPage;

@@ -12,9 +12,10 @@
 
 #include <cmath>
 
-// Settings kept by the program itself (the INI file and the last crane-rate upload),
-// registration and operators. The settings that outside keepers hold have their own files:
-// work set and load chart, calibration and time delays, alarm limits and masking.
+// Settings kept by the program itself (the INI file and the last crane-rate upload). The
+// settings that outside keepers hold have their own files: work set and load chart,
+// calibration and time delays, alarm limits and masking; so have registration, operators and
+// permissions.
 
 namespace {
 const QString craneRateFileName = QStringLiteral("craneInfo.txt");
@@ -87,16 +88,6 @@ bool QmlApi::getFaceVideoStatus()
 void QmlApi::setJackingStatus(bool status)
 {
     jackingStatus = status;
-}
-
-int QmlApi::getCurrentPersonPermisson()
-{
-    return currentPermission;
-}
-
-int QmlApi::getCurrentPersonFacePermisson()
-{
-    return currentFacePermission;
 }
 
 void QmlApi::getReadAutoFalowCalibration()
@@ -173,59 +164,4 @@ bool QmlApi::writeOperation(QString mainpage, QString subpage, QString funcpage,
     emit mqttCalibraionSignal(QStringLiteral("Operation"), text);
     qDebug() << "set KOSA Operation:" << text;
     return true;
-}
-
-void QmlApi::cmdParseReginfo(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParseCurrentPerson(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParsePersonList(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-void QmlApi::cmdParsePersonPicture(QJsonValue &value)
-{
-    Q_UNUSED(value)
-}
-
-// Identity and enrolment are not handled yet: the settings menu may call these, and nothing is
-// published or sent.
-void QmlApi::getRegInfoCash() {}
-
-bool QmlApi::personRegReport()
-{
-    return false;
-}
-
-bool QmlApi::personRegCancel()
-{
-    return false;
-}
-
-void QmlApi::getRegHead(QString msg)
-{
-    Q_UNUSED(msg)
-}
-
-void QmlApi::getAuthListRegMsg(QString msg)
-{
-    qDebug() << "personlist data:" << msg;
-    stringToJson(msg);
-}
-
-void QmlApi::getCurrentAuthRegMsg(QString msg)
-{
-    stringToJson(msg);
-}
-
-void QmlApi::getAuthStatus(QString msg)
-{
-    Q_UNUSED(msg)
 }

@@ -1,6 +1,7 @@
 #include "busobserver.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
@@ -38,6 +39,7 @@ struct BusObserver::Private
     QStringList filters;
     mutable QMutex mutex;
     QList<ObservedMessage> received;
+    std::function<QList<Publication>(const ObservedMessage &)> responder;
     bool up = false;
     bool subscribed = false;
     int pendingSubscriptions = 0;
@@ -62,7 +64,7 @@ struct BusObserver::Private
             d->subscribed = true;
     }
 
-    static void onMessage(mosquitto *, void *self, const mosquitto_message *message)
+    static void onMessage(mosquitto *client, void *self, const mosquitto_message *message)
     {
         auto *d = static_cast<Private *>(self);
         ObservedMessage observed;
@@ -71,6 +73,18 @@ struct BusObserver::Private
             QByteArray(static_cast<const char *>(message->payload), message->payloadlen);
         observed.qos = message->qos;
         observed.retained = message->retain;
+        std::function<QList<Publication>(const ObservedMessage &)> responder;
+        {
+            QMutexLocker locker(&d->mutex);
+            responder = d->responder;
+        }
+        // Answered before recorded: a test that has seen the message knows the answer is out.
+        if (responder) {
+            for (const Publication &answer : responder(observed))
+                mosquitto_publish(client, nullptr, answer.topic.toUtf8().constData(),
+                                  answer.payload.size(), answer.payload.constData(), 1,
+                                  answer.retained);
+        }
         QMutexLocker locker(&d->mutex);
         d->received.append(observed);
     }
@@ -168,6 +182,35 @@ bool BusObserver::waitForCount(const QString &topic, int count, int timeoutMs)
         QTest::qWait(5);
     } while (timer.elapsed() < timeoutMs);
     return false;
+}
+
+QList<QJsonObject> BusObserver::commandsNamed(const QString &command) const
+{
+    QList<QJsonObject> named;
+    for (const ObservedMessage &message : messages()) {
+        const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
+        if (object.value(QLatin1String("command")).toString() == command)
+            named.append(object);
+    }
+    return named;
+}
+
+bool BusObserver::waitForCommands(const QString &command, int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (commandsNamed(command).size() >= count)
+            return true;
+        QTest::qWait(10);
+    } while (timer.elapsed() < timeoutMs);
+    return false;
+}
+
+void BusObserver::setResponder(std::function<QList<Publication>(const ObservedMessage &)> responder)
+{
+    QMutexLocker locker(&d->mutex);
+    d->responder = std::move(responder);
 }
 
 namespace {

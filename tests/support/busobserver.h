@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,14 @@ struct ObservedMessage
     QString topic;
     QByteArray payload;
     int qos = 0;
+    bool retained = false;
+};
+
+// A message a fake peer sends (QoS 1).
+struct Publication
+{
+    QString topic;
+    QByteArray payload;
     bool retained = false;
 };
 
@@ -37,6 +46,15 @@ public:
     bool waitForTopic(const QString &topic, int timeoutMs = 5000);
     // Waits until `count` messages have arrived on the topic.
     bool waitForCount(const QString &topic, int count, int timeoutMs = 5000);
+    // The JSON messages whose "command" is `command`, parsed, in order of arrival; and a wait
+    // until `count` of them have arrived.
+    QList<QJsonObject> commandsNamed(const QString &command) const;
+    bool waitForCommands(const QString &command, int count, int timeoutMs = 10000);
+
+    // Makes the observer a fake peer: every message received is answered with what the
+    // responder returns, in order, from the observer's own connection. The responder runs on
+    // the client's network thread.
+    void setResponder(std::function<QList<Publication>(const ObservedMessage &)> responder);
 
 private:
     struct Private;

@@ -312,7 +312,13 @@ Rectangle {
                 mywindow.api.writeOperation("home", "personalinfo", "null", "exit")
         }
 
-        PersonPermissionItem { id: personPageItem; objectName: "personPageItem" }
+        PersonPermissionItem {
+            id: personPageItem
+            objectName: "personPageItem"
+            api: mywindow.api
+            swipe: swipeView
+            onToast: mywindow.showToast(text, ok, top)
+        }
         MainView {
             id: majorviewItem
             objectName: "majorviewItem"

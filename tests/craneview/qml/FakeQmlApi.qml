@@ -17,6 +17,14 @@ QtObject {
     property int facePermission: 0
     // What the settings writers answer, by member name; true when not set.
     property var results: ({})
+    // The registration relay's lists by picker kind, and whether it confirmed the last save.
+    property var regLists: ({})
+    property bool regFinished: false
+    property int regPolls: 0
+    property int regConfirmAt: 0
+    // Texts the password check accepts, with the level each gives.
+    property var passwords: ({})
+    property string authStatus: ""
 
     signal towerDataChanged(var currentData)
     signal towerAlarmChanged(string currentAlarm)
@@ -108,4 +116,33 @@ QtObject {
     function getRegInfoCash() { record("getRegInfoCash", []) }
     function personRegReport() { return answer("personRegReport", []) }
     function personRegCancel() { return answer("personRegCancel", []) }
+    // Registration, operators and passwords.
+    function regDeviceRequest() { record("regDeviceRequest", []) }
+    function regFroceDeviceRequest() { record("regFroceDeviceRequest", []) }
+    function regDevice(text) { record("regDevice", [text]) }
+    function getRegMsg(kind, parent) {
+        record("getRegMsg", [kind, parent])
+        return regLists.hasOwnProperty(kind) ? regLists[kind] : []
+    }
+    // The relay confirms at poll regConfirmAt (0: only when regFinished is set).
+    function getRegFunishStatus() {
+        ++regPolls
+        return regFinished || (regConfirmAt > 0 && regPolls >= regConfirmAt)
+    }
+    function setRegStatus(status) { regFinished = status; record("setRegStatus", [status]) }
+    function checkPassword(text) {
+        record("checkPassword", [text])
+        var level = passwords.hasOwnProperty(text) ? passwords[text] : 0
+        if (level > 0)
+            permission = level
+        return level
+    }
+    function createQrcode(text) { record("createQrcode", [text]) }
+    function personRegReq() { return answer("personRegReq", []) }
+    function personRegFlush() { return answer("personRegFlush", []) }
+    function personRegCfm(text) { return answer("personRegCfm", [text]) }
+    function personAuthDel(index) { return answer("personAuthDel", [index]) }
+    function personAuthMod(text) { return answer("personAuthMod", [text]) }
+    function getPersonMsg(index) { return answer("getPersonMsg", [index]) }
+    function getPersonAuthStatus() { return authStatus }
 }

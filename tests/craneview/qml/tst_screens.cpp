@@ -1,11 +1,13 @@
 #include "obstacledesignviews.h"
 #include "qmlobstaclestore.h"
 
+#include <QImage>
 #include <QMutex>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQuickImageProvider>
 #include <QStringList>
 #include <QtQuickTest>
 
@@ -40,6 +42,24 @@ private:
     QStringList collected;
 };
 
+// Stands in for the host's image channels: any id gives a small grey picture.
+class GreyPictures : public QQuickImageProvider
+{
+public:
+    GreyPictures()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {}
+
+    QImage requestImage(const QString &, QSize *size, const QSize &) override
+    {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        if (size)
+            *size = picture.size();
+        return picture;
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -54,6 +74,9 @@ public slots:
         // Where tests keep pictures of the components for a person to look at.
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
                                                   QStringLiteral(SCREENSHOT_DIR));
+        for (const char *channel : {"CodeImageFace", "CodeImageFaceIcon", "CodeImageCurrentFace",
+                                    "CodeImageCurrentFaceIcon", "QrcodeImage"})
+            engine->addImageProvider(QLatin1String(channel), new GreyPictures);
         connect(engine, &QQmlEngine::warnings, QmlWarnings::instance(),
                 [](const QList<QQmlError> &errors) {
                     for (const QQmlError &error : errors) {

@@ -103,6 +103,9 @@ void AssetsTest::pictureHasItsScreenSize_data()
     QTest::newRow("4G card signal") << "icon/net_big_5.png" << QSize(168, 93);
     QTest::newRow("4G top icon") << "mainWindowIcon/top_net_0.png" << QSize(64, 32);
     QTest::newRow("empty camera view") << "mainWindowIcon/home-defaultpic.png" << QSize(770, 433);
+    QTest::newRow("empty face camera") << "home-defaultpic.png" << QSize(600, 450);
+    QTest::newRow("operator photo") << "systemSetIcon/xxlr_driver.png" << QSize(180, 235);
+    QTest::newRow("operator photo frame") << "systemSetIcon/xxlr_driver_bg.png" << QSize(267, 267);
     QTest::newRow("zoom button") << "mainWindowIcon/player/video_zoomin.png" << QSize(60, 66);
     QTest::newRow("trolley") << "mainWindowIcon/home_towerroll.png" << QSize(25, 5);
     QTest::newRow("rope") << "mainWindowIcon/home_towerline.png" << QSize(21, 271);

@@ -1,10 +1,10 @@
 #include "busobserver.h"
 #include "globalpara.h"
-#include "hostedscreen.h"
 #include "myshowimage.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 #include "screenmessages.h"
+#include "starthost.h"
 
 #include <QApplication>
 #include <QQmlProperty>

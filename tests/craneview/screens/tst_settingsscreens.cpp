@@ -7,15 +7,14 @@
 #include "screenmessages.h"
 #include "screentools.h"
 #include "settingskeeper.h"
+#include "starthost.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
 
-#include <cstdio>
 #include <functional>
 
 using ScreenTools::countNear;
@@ -89,14 +88,23 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
-    QPoint centreOf(QQuickItem *target) const;
-    bool clickOn(QQuickItem *target) const;
-    bool typeInto(QQuickItem *field, const QString &text) const;
-    QString textOf(QQuickItem *target) const;
-    QString toastText() const;
+    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const
+    {
+        return ui->item(objectName, within);
+    }
+    bool clickOn(QQuickItem *target) const { return ui->clickOn(target); }
+    bool typeInto(QQuickItem *field, const QString &text) const
+    {
+        return ui->typeInto(field, text);
+    }
+    QString textOf(QQuickItem *target) const { return ui->textOf(target); }
+    QString toastText() const { return ui->toastText(); }
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
-                     int timeoutMs = 10000) const;
+                     int timeoutMs = 10000) const
+    {
+        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done,
+                                      timeoutMs);
+    }
     void openTile(const QString &page, const QString &panel);
     void backToMenu(const QString &panel);
     bool waitForCommand(const QString &name, int count);
@@ -104,7 +112,7 @@ private:
     ScreenTools::VirtualScreen &screen;
     std::unique_ptr<SettingsKeeper> keeper;
     std::unique_ptr<Mywidget> host;
-    QQuickItem *root = nullptr;
+    std::unique_ptr<ScreenTools::HostedScreen> ui;
 };
 
 void SettingsScreensTest::initTestCase()
@@ -117,7 +125,7 @@ void SettingsScreensTest::initTestCase()
 
     host = ScreenMessages::startHost();
     QVERIFY(host);
-    root = host->widget()->rootObject();
+    ui = std::make_unique<ScreenTools::HostedScreen>(screen, host->widget());
 }
 
 // Each screen starts from the menu, also after a screen before it failed half way.
@@ -127,66 +135,6 @@ void SettingsScreensTest::init()
     QQuickItem *menu = item(QStringLiteral("menuPanel"));
     if (menu && !menu->isVisible() && item(QStringLiteral("settings"))->isVisible())
         item(QStringLiteral("settings"))->setProperty("current", QStringLiteral("menu"));
-}
-
-QQuickItem *SettingsScreensTest::item(const QString &objectName, QQuickItem *within) const
-{
-    return ScreenTools::itemNamed(within ? within : root, objectName);
-}
-
-QPoint SettingsScreensTest::centreOf(QQuickItem *target) const
-{
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    return host->widget()->mapToGlobal(centre.toPoint());
-}
-
-bool SettingsScreensTest::clickOn(QQuickItem *target) const
-{
-    if (!target)
-        return false;
-    const QPoint point = centreOf(target);
-    const bool clicked = screen.click(point.x(), point.y());
-    QTest::qWait(300);
-    return clicked;
-}
-
-// Types on the keyboard, then closes the on-screen keyboard as the installer would, so that it
-// covers no button.
-bool SettingsScreensTest::typeInto(QQuickItem *field, const QString &text) const
-{
-    const bool typed = clickOn(field) && screen.key(QStringLiteral("ctrl+a")) && screen.type(text);
-    QGuiApplication::inputMethod()->hide();
-    QTest::qWait(300);
-    return typed;
-}
-
-QString SettingsScreensTest::textOf(QQuickItem *target) const
-{
-    return target ? target->property("text").toString() : QStringLiteral("<missing>");
-}
-
-QString SettingsScreensTest::toastText() const
-{
-    QQuickItem *toast = item(QStringLiteral("cueWeighet"));
-    if (!toast || !toast->isVisible())
-        return QString();
-    return textOf(item(QStringLiteral("toastText"), toast));
-}
-
-QImage SettingsScreensTest::grabUntil(const QString &name,
-                                      const std::function<bool(const QImage &)> &done,
-                                      int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage image;
-    do {
-        image = screen.grab(QStringLiteral(SCREENSHOT_DIR), name);
-        if (!image.isNull() && done(image))
-            return image;
-        QTest::qWait(300);
-    } while (timer.elapsed() < timeoutMs);
-    return image;
 }
 
 void SettingsScreensTest::openTile(const QString &page, const QString &panel)
@@ -278,7 +226,7 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     QCOMPARE(workset.value(QLatin1String("type")).toString(), QStringLiteral("crop"));
     QCOMPARE(workset.value(QLatin1String("cameratype")).toString(),
              QStringLiteral("loadhook&wingear"));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 3000);
 
     QVERIFY(clickOn(item(QStringLiteral("momentSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgMoment"), 1));
@@ -358,7 +306,7 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     const QJsonObject condition = firstOf(hoist, "condition");
     QCOMPARE(condition.value(QLatin1String("operator")).toString(), QStringLiteral("<="));
     QCOMPARE(condition.value(QLatin1String("value")).toDouble(), 30.0);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 5000);
     backToMenu(QStringLiteral("limitsPanel"));
 }
 
@@ -370,7 +318,7 @@ void SettingsScreensTest::maskingMasksARow()
     QVERIFY(waitForCommand(QStringLiteral("CfgScreen"), 1));
     const QJsonObject mask = firstOf(lastCommand(*keeper, QStringLiteral("CfgScreen")), "screen");
     QCOMPARE(mask.value(QLatin1String("travel")).toBool(false), true);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 3000);
 
     const QImage image = grabUntil(QStringLiteral("settings-05-masking"), [](const QImage &shot) {
         return countNear(shot, travelMaskHalf, maskedRed, 6) > 1500;
@@ -441,30 +389,24 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QCOMPARE(positions.value(QStringLiteral("A1")), QPointF(31.5, -12));
     // Shown as 1.23457e+06 and not typed over: the exact position goes back.
     QCOMPARE(positions.value(QStringLiteral("A12")), QPointF(1234567, 45.67));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 3000);
 }
 
 void SettingsScreensTest::cleanupTestCase()
 {
+    ui.reset();
     host.reset();
     keeper.reset();
 }
 
-// The virtual screen comes first: the application connects to it when it is made.
 int main(int argc, char *argv[])
 {
-    ScreenTools::VirtualScreen screen;
-    if (!screen.start()) {
-        std::fprintf(stderr, "Xvfb did not come up\n");
-        return 1;
-    }
-    qputenv("DISPLAY", screen.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("FONTCONFIG_FILE", CRANE_FONTCONFIG_FILE);
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    SettingsScreensTest test(screen);
-    return QTest::qExec(&test, argc, argv);
+    return ScreenTools::runOnVirtualScreen(argc, argv, CRANE_FONTCONFIG_FILE,
+                                           [&](ScreenTools::VirtualScreen &screen) {
+                                               QTEST_SET_MAIN_SOURCE_PATH
+                                               SettingsScreensTest test(screen);
+                                               return QTest::qExec(&test, argc, argv);
+                                           });
 }
 
 #include "tst_settingsscreens.moc"

@@ -9,14 +9,13 @@
 #include "polarpoint.h"
 #include "screenmessages.h"
 #include "screentools.h"
+#include "starthost.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -58,17 +57,20 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
+    QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const
+    {
+        return ui->item(objectName, within);
+    }
+    bool tap(QQuickItem *target) const { return ui->clickOn(target); }
     QPoint toScreen(const QPointF &scenePoint) const;
     QPoint onScreen(double planX, double planY) const;
-    bool tap(QQuickItem *target) const;
     bool typePoint(const QString &radius, const QString &angle) const;
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done);
 
     ScreenTools::VirtualScreen &screen;
     std::unique_ptr<TestPeers::FakeObstacleStore> store;
     std::unique_ptr<Mywidget> host;
-    QQuickItem *root = nullptr;
+    std::unique_ptr<ScreenTools::HostedScreen> ui;
     QQuickItem *panel = nullptr;
     QQuickItem *designView = nullptr;
 };
@@ -85,7 +87,7 @@ void VirtualWallScreenTest::initTestCase()
 
     host = ScreenMessages::startHost();
     QVERIFY(host);
-    root = host->widget()->rootObject();
+    ui = std::make_unique<ScreenTools::HostedScreen>(screen, host->widget());
 
     // The start-up screen goes with a tap; the password check opens the settings.
     QVERIFY(screen.click(400, 300));
@@ -103,11 +105,6 @@ void VirtualWallScreenTest::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(designView->property("radius").toDouble(), 50.0, 30000);
 }
 
-QQuickItem *VirtualWallScreenTest::item(const QString &objectName, QQuickItem *within) const
-{
-    return ScreenTools::itemNamed(within ? within : root, objectName);
-}
-
 QPoint VirtualWallScreenTest::toScreen(const QPointF &scenePoint) const
 {
     return host->widget()->mapToGlobal(scenePoint.toPoint());
@@ -116,17 +113,6 @@ QPoint VirtualWallScreenTest::toScreen(const QPointF &scenePoint) const
 QPoint VirtualWallScreenTest::onScreen(double planX, double planY) const
 {
     return toScreen(designView->mapToScene(QPointF(planX, planY)));
-}
-
-bool VirtualWallScreenTest::tap(QQuickItem *target) const
-{
-    if (!target)
-        return false;
-    const QPoint point =
-        toScreen(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
-    const bool clicked = screen.click(point.x(), point.y());
-    QTest::qWait(300);
-    return clicked;
 }
 
 // Types a point into the radius and angle fields on the keyboard, then closes the on-screen
@@ -243,19 +229,12 @@ void VirtualWallScreenTest::cleanupTestCase()
 
 int main(int argc, char *argv[])
 {
-    // The virtual screen comes first: the application connects to it when it is made.
-    ScreenTools::VirtualScreen screen;
-    if (!screen.start()) {
-        std::fprintf(stderr, "no virtual screen (Xvfb)\n");
-        return 1;
-    }
-    qputenv("DISPLAY", screen.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("FONTCONFIG_FILE", CRANE_FONTCONFIG_FILE);
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    VirtualWallScreenTest test(screen);
-    return QTest::qExec(&test, argc, argv);
+    return ScreenTools::runOnVirtualScreen(argc, argv, CRANE_FONTCONFIG_FILE,
+                                           [&](ScreenTools::VirtualScreen &screen) {
+                                               QTEST_SET_MAIN_SOURCE_PATH
+                                               VirtualWallScreenTest test(screen);
+                                               return QTest::qExec(&test, argc, argv);
+                                           });
 }
 
 #include "tst_virtualwallscreen.moc"

@@ -111,7 +111,9 @@ TestCase {
         }
         compare(toasts.length, 0)
         compare(api.callsNamed("personRegReport").length, 1)
-        compare(menu.personnel.clearCount, 1)
+        // The page opens emptied: no row, none selected.
+        compare(menu.personnel.rows.count, 0)
+        compare(menu.personnel.listPanel.current, -1)
         compare(api.callsNamed("writeOperation")[0].args, ["system", "personalmanagement", "null", "enter"])
         mouseClick(findChild(page, "backArea"))
         verify(panel("menuPanel").visible)
@@ -131,13 +133,14 @@ TestCase {
 
     function test_deviceInformationAccessFollowsTheFaceLevel(data) {
         // A previous visitor with full access must not leave it behind.
-        menu.page("deviceInfo").access = "high"
+        menu.page("deviceInfo").setRegHighPermission()
+        menu.deviceInfo.colourState = "full"
         api.facePermission = data.face
         mouseClick(tile("deviceInfo"))
         verify(panel("deviceInfoPanel").visible)
         compare(api.callsNamed("getRegInfoCash").length, 1)
         compare(menu.deviceInfo.access, data.access)
-        verify(menu.deviceInfo.readOnlyColoured)
+        compare(menu.deviceInfo.colourState, "read")
     }
 
     function liveData() {
@@ -149,6 +152,8 @@ TestCase {
 
     // Every routing function, with what it hands on and how to read that on its page.
     function sendEveryList() {
+        // Person lists are shown to an administrator only.
+        api.permission = 2
         menu.getWorkset(["armlen|55.00", "type|crop"])
         menu.getMomentList(["2.50|8.00", "20.00|6.00"])
         var lists = ["getWeightCalibrationData", "getGantryCalibrationData", "getHeightCalibrationData",
@@ -167,7 +172,7 @@ TestCase {
         menu.getCollideListStatus(["A1|online"])
         menu.getCollideListData(["A1|90"])
         menu.getGeneric(["armendpostion", "0.50", "-0.25", "1.50", "2.00"])
-        menu.getRegisterInfo(["company"])
+        menu.getRegisterInfo(["company|建工集团"])
         menu.getPersonList(["p1"])
         menu.getPersonDelMsg(["p2"])
     }
@@ -195,9 +200,10 @@ TestCase {
         compare(collide.planform.arm_len_c, 60)
         compare(collide.lastCurrentData, ["A1|90"])
         compare(menu.page("cameraMount").videoPostionStr, "armendpostion")
-        compare(menu.page("deviceInfo").registerInfo, ["company"])
-        compare(menu.page("personnel").personList, ["p1"])
-        compare(menu.page("personnel").personDelMsg, ["p2"])
+        compare(menu.page("deviceInfo").pickers.company.mChoose, "建工集团")
+        compare(menu.page("personnel").rows.count, 1)
+        compare(menu.page("personnel").rows.get(0).name, "p1")
+        compare(menu.page("personnel").nameRow.text, "p2")
         compare(qmlWarnings.take(), [])
     }
 

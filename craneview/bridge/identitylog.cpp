@@ -1,0 +1,3 @@
+#include "identitylog.h"
+
+Q_LOGGING_CATEGORY(lcIdentity, "craneview.identity")
