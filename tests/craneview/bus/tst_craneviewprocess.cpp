@@ -1,4 +1,5 @@
 #include "busobserver.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ private slots:
     {
         BusObserver observer;
         QVERIFY(observer.isConnected());
+        TestSupport::keepCamerasOnLoopback();
         QProcess craneview;
         craneview.setProgram(QString::fromLocal8Bit(qgetenv("CRANEVIEW_BINARY")));
         craneview.setProcessChannelMode(QProcess::MergedChannels);

@@ -2,6 +2,7 @@
 // and the bridge's band setters and voice signals for whole reports.
 #include "alarmtext.h"
 #include "coretestsupport.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -81,6 +82,7 @@ void AlarmParserTest::initTestCase()
     // A device whose locale is not UTF-8: bus texts must still be read as UTF-8.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
     AlarmText::fill(typeMap, sourceMap, kindMap);
+    TestSupport::keepCamerasOnLoopback();
     api = new QmlApi;
 }
 

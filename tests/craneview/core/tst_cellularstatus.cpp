@@ -2,6 +2,7 @@
 // check with its restart rule, and the kept SIM card id.
 #include "coretestsupport.h"
 #include "gsmreport.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -98,6 +99,7 @@ void CellularStatusTest::reportSequencesPublishOrEmpty()
     QFETCH(QStringList, messages);
     QFETCH(QList<int>, sizes);
 
+    TestSupport::keepCamerasOnLoopback();
     QmlApi api;
     QSignalSpy spy(&api, &QmlApi::gsmDataChanged);
     for (const QString &message : messages)
@@ -109,6 +111,7 @@ void CellularStatusTest::reportSequencesPublishOrEmpty()
 
 void CellularStatusTest::cardIdIsKeptFromTheLastReportThatCarriedOne()
 {
+    TestSupport::keepCamerasOnLoopback();
     QmlApi api;
     CoreTest::call(&api, "gsmData", CoreTest::fixtureText(QStringLiteral("gsm.json")));
     QCOMPARE(api.currentRecord().cmCard, QStringLiteral("89860012345678901234"));

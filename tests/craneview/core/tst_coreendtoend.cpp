@@ -2,6 +2,7 @@
 // and the voice queue, the cellular report, and what the bridge publishes itself.
 #include "busobserver.h"
 #include "coretestsupport.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -47,6 +48,7 @@ void CoreEndToEndTest::initTestCase()
     // A retained report waits on the broker; it is dispatched only once the bridge is wired.
     QVERIFY(publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
                          CoreTest::fixture(QStringLiteral("status-acquisition.json")), 1, true));
+    TestSupport::keepCamerasOnLoopback();
     api = new QmlApi;
     connect(api, &QmlApi::towerSensorStatusChanged, this, [this](const QVector<bool> &status) {
         if (firstSensorList.isEmpty())

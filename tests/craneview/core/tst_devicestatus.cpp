@@ -1,6 +1,7 @@
 // Device status: the seven sensor flags from status reports, their clearing after silence of
 // the acquisition unit, and the device-id and system-information reports.
 #include "coretestsupport.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -64,6 +65,7 @@ void DeviceStatusTest::initTestCase()
 
 void DeviceStatusTest::init()
 {
+    TestSupport::keepCamerasOnLoopback();
     api = new QmlApi;
     api->setSensorClearInterval(60000);
 }

@@ -2,6 +2,7 @@
 // bridge records of the last message.
 #include "coretestsupport.h"
 #include "jsontemplate.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -31,6 +32,7 @@ private:
 void DispatcherTest::initTestCase()
 {
     REQUIRE_ISOLATED_NETWORK();
+    TestSupport::keepCamerasOnLoopback();
     api = new QmlApi;
 }
 

@@ -1,6 +1,7 @@
 // The bridge's property table as QML sees it: names, types, NOTIFY signals and the parameter
 // names that QML handlers read, and setters that always notify.
 #include "coretestsupport.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -119,6 +120,7 @@ private:
 void PropertyTableTest::initTestCase()
 {
     REQUIRE_ISOLATED_NETWORK();
+    TestSupport::keepCamerasOnLoopback();
     api = new QmlApi;
 }
 

@@ -2,6 +2,7 @@
 // message's own trolley travel in front of the decoder's texts.
 #include "coretestsupport.h"
 #include "loadchart.h"
+#include "loopbackcameras.h"
 #include "myjson.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
@@ -44,6 +45,7 @@ private:
 void RatedLoadTest::initTestCase()
 {
     REQUIRE_ISOLATED_NETWORK();
+    TestSupport::keepCamerasOnLoopback();
     api = new QmlApi;
     CoreTest::call(api, "getTowerConfigMoment", CoreTest::fixtureText("moment.json"));
 }

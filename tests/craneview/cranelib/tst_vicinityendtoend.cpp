@@ -1,6 +1,7 @@
 // End to end: the anti-collision daemon's vicinity reports, published on the real local broker,
 // reach the bridge's three neighbour lists through its own bus thread.
 #include "busobserver.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -50,6 +51,7 @@ void VicinityEndToEndTest::retainedReportsReachTheThreeLists()
                                       true));
     QVERIFY(TestSupport::publishOnBus(statusTopic, fixture("status_two_neighbours.json"), 1, true));
 
+    TestSupport::keepCamerasOnLoopback();
     QmlApi api;
     QTRY_COMPARE_WITH_TIMEOUT(api.gettowerCollideList().size(), 3, busTimeout);
     QCOMPARE(api.gettowerCollideList().first(), ownCrane);

@@ -1,5 +1,6 @@
 // Neighbour crane lists: the three vicinity reports of the anti-collision daemon turned into the
 // crane list, the current-data list and the status list of the bridge.
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
@@ -72,6 +73,7 @@ void VicinityListsTest::initTestCase()
 
 void VicinityListsTest::init()
 {
+    TestSupport::keepCamerasOnLoopback();
     api = new QmlApi;
 }
 

@@ -1,5 +1,7 @@
 #include "screentools.h"
 
+#include "loopbackcameras.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,6 +112,7 @@ QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString 
 bool startCraneview(QProcess &craneview, const VirtualScreen &screen,
                     const QProcessEnvironment &extra)
 {
+    TestSupport::keepCamerasOnLoopback();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), screen.display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

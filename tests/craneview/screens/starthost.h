@@ -3,6 +3,7 @@
 // The screen program's host and bridge in the test process, as the in-process screen tests
 // start it.
 
+#include "loopbackcameras.h"
 #include "mywidget.h"
 #include "screenmessages.h"
 
@@ -17,6 +18,7 @@ namespace ScreenMessages {
 // test's broker; null (and a warning saying which) otherwise.
 inline std::unique_ptr<Mywidget> startHost(int onlineTimeoutMs = 60000)
 {
+    TestSupport::keepCamerasOnLoopback();
     TestSupport::BusObserver observer;
     auto host = std::make_unique<Mywidget>();
     host->show();

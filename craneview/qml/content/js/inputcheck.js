@@ -27,14 +27,6 @@ function withMissingMarked(list, missing) {
     return result
 }
 
-// True while a typed text can still become a number ("", "-", "." and "-." included), so a
-// field checked on every keystroke does not complain half-way through "-0.5".
-function mayBecomeNumber(str) {
-    if (str === undefined || str === null)
-        return false
-    return /^-?\d*\.?\d*$/.test(String(str))
-}
-
 // A live-data vector of `length` entries, all missing.
 function allMissing(length, missing) {
     var result = []
