@@ -22,10 +22,12 @@ function(crane_add_test name)
 endfunction()
 
 # crane_use_test_peers(<peer> ...): adds the fakes under tests/peers/<peer> once, whichever test
-# folder asks for them first; each gives the library <peer>peer.
+# folder asks for them first, built into tests/peers/<peer> of the build folder.
 function(crane_use_test_peers)
     foreach(peer IN LISTS ARGN)
-        if(NOT TARGET ${peer}peer)
+        get_property(added GLOBAL PROPERTY CRANE_TEST_PEER_${peer})
+        if(NOT added)
+            set_property(GLOBAL PROPERTY CRANE_TEST_PEER_${peer} TRUE)
             add_subdirectory(${CMAKE_SOURCE_DIR}/tests/peers/${peer}
                              ${CMAKE_BINARY_DIR}/tests/peers/${peer})
         endif()
