@@ -22,6 +22,9 @@ Rectangle {
     property int cue_my: 350
     property bool videoStatus: false
     property bool videoWingearStatus: false
+    readonly property var videoAutoFallow: cameraPlayers.item ? cameraPlayers.item.hook : null
+    readonly property var videoWingear: cameraPlayers.item ? cameraPlayers.item.winch : null
+    property var pendingCameraAddresses: null
     property bool startupClosed: false
     // Entries of the live-data vector (the rated load and the decoder's nineteen texts).
     readonly property int liveDataLength: 20
@@ -146,6 +149,16 @@ Rectangle {
     function cameraAddresses(rtsp) {
         if (!api)
             return
+        if (cameraPlayers.item)
+            playCameras(rtsp)
+        else
+            pendingCameraAddresses = rtsp
+        api.setHoistVideoStatus("autoFallow", false)
+        api.setHoistVideoStatus("wingear", false)
+        console.log("--------------------start play--------------------------")
+    }
+
+    function playCameras(rtsp) {
         if (rtsp.length === 1) {
             var type = api.getConfigType()
             if (type === "wingear") {
@@ -164,13 +177,10 @@ Rectangle {
             videoWingear.play()
             playerRestartTimer.restart()
         }
-        api.setHoistVideoStatus("autoFallow", false)
-        api.setHoistVideoStatus("wingear", false)
-        console.log("--------------------start play--------------------------")
     }
 
     function restartPlayers() {
-        if (!api)
+        if (!api || !cameraPlayers.item)
             return
         var type = api.getConfigType()
         // A player without an address has nothing to play; the camera scan sends addresses.
@@ -244,45 +254,81 @@ Rectangle {
         function onVideoBackErrorChanged(msg) { mywindow.showToast("获取回放视频频繁！\n获取视频失败！", false, 300) }
         function onVideoRtspChanged(rtsp) { mywindow.cameraAddresses(rtsp) }
         function onVideoBackPlayerChanged(rtsp) {
+            if (!videoAutoFallow)
+                return
             videoAutoFallow.stop()
             videoAutoFallow.source = rtsp
             videoAutoFallow.play()
         }
     }
 
-    MediaPlayer {
-        id: videoAutoFallow
-        autoPlay: false
-        onPlaying: mywindow.videoStatus = true
-        onStopped: {
-            mywindow.videoStatus = false
-            if (mywindow.api)
-                mywindow.api.setHoistVideoStatus("autoFallow", false)
+    // The camera players are made once the first frame is on screen: their media back-end
+    // takes a good tenth of a second to load, and the operator sees the screen first.
+    // Addresses that come before them wait in pendingCameraAddresses.
+    Loader {
+        id: cameraPlayers
+        active: false
+        sourceComponent: Item {
+            property alias hook: hookPlayer
+            property alias winch: winchPlayer
+
+            MediaPlayer {
+                id: hookPlayer
+                autoPlay: false
+                onPlaying: mywindow.videoStatus = true
+                onStopped: {
+                    mywindow.videoStatus = false
+                    if (mywindow.api)
+                        mywindow.api.setHoistVideoStatus("autoFallow", false)
+                }
+                onError: {
+                    console.log("+++++++video play error+++++=+:" + errorString + " error number:" + error)
+                    stop()
+                    mywindow.videoStatus = false
+                    if (mywindow.api)
+                        mywindow.api.setHoistVideoStatus("autoFallow", false)
+                }
+            }
+
+            MediaPlayer {
+                id: winchPlayer
+                autoPlay: false
+                onPlaying: mywindow.videoWingearStatus = true
+                onStopped: {
+                    mywindow.videoWingearStatus = false
+                    if (mywindow.api)
+                        mywindow.api.setHoistVideoStatus("wingear", false)
+                }
+                onError: {
+                    stop()
+                    mywindow.videoWingearStatus = false
+                    if (mywindow.api)
+                        mywindow.api.setHoistVideoStatus("wingear", false)
+                }
+            }
         }
-        onError: {
-            console.log("+++++++video play error+++++=+:" + errorString + " error number:" + error)
-            stop()
-            mywindow.videoStatus = false
-            if (mywindow.api)
-                mywindow.api.setHoistVideoStatus("autoFallow", false)
+        onLoaded: {
+            if (mywindow.pendingCameraAddresses !== null && mywindow.api)
+                mywindow.playCameras(mywindow.pendingCameraAddresses)
+            mywindow.pendingCameraAddresses = null
         }
     }
 
-    MediaPlayer {
-        id: videoWingear
-        autoPlay: false
-        onPlaying: mywindow.videoWingearStatus = true
-        onStopped: {
-            mywindow.videoWingearStatus = false
-            if (mywindow.api)
-                mywindow.api.setHoistVideoStatus("wingear", false)
-        }
-        onError: {
-            stop()
-            mywindow.videoWingearStatus = false
-            if (mywindow.api)
-                mywindow.api.setHoistVideoStatus("wingear", false)
-        }
+    function makeCameraPlayers() {
+        cameraPlayers.active = true
+    }
+
+    Connections {
+        target: mywindow.Window.window
+        enabled: !cameraPlayers.active
+        function onAfterRendering() { Qt.callLater(mywindow.makeCameraPlayers) }
+    }
+
+    // Also without a frame (a hidden window) the players come, a second after start-up.
+    Timer {
+        interval: 1000
+        running: !cameraPlayers.active
+        onTriggered: mywindow.makeCameraPlayers()
     }
 
     Timer {

@@ -172,6 +172,17 @@ TestCase {
         compare(flags[1].args, ["wingear", false])
     }
 
+    // The players are made after the first frame; addresses that came before go to them then.
+    function test_addressesBeforeThePlayersArePlayedWhenTheyCome() {
+        loadShell(500)
+        compare(shell.videoAutoFallow, null)
+        api.videoRtspChanged(["rtsp://127.0.0.1:1/hook", "rtsp://127.0.0.1:1/winch"])
+        tryVerify(function() { return shell.videoAutoFallow !== null }, 3000)
+        compare(String(shell.videoAutoFallow.source), "rtsp://127.0.0.1:1/hook")
+        compare(String(shell.videoWingear.source), "rtsp://127.0.0.1:1/winch")
+        compare(shell.pendingCameraAddresses, null)
+    }
+
     function test_noCameraConfigurationNeverRestartsPlayers() {
         loadShell(500)
         api.configType = "nouse"
