@@ -285,7 +285,8 @@ void TowerObstacleDesinView::resetForbiddenArea(bool full)
 
 QString TowerObstacleDesinView::radiusText(double metres) const
 {
-    if (std::isnan(_translator.radiusOfTower()))
+    // A jib length of 0 (what the page starts with) is as unknown as none: no distance is real.
+    if (!isPositiveNormal(_translator.radiusOfTower()))
         return QStringLiteral("n/a %1").arg(_radiusUnit);
     return QStringLiteral("%1 %2").arg(QString::number(metres), _radiusUnit);
 }

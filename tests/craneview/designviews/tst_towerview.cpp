@@ -92,6 +92,7 @@ private slots:
     void planFitsTheItem();
     void storeSetIsDrawnAndAStoredWallGoesWithTheOthers();
     void forbiddenAreaShadesWhatTheJibMayNotEnter();
+    void planShowsNoRadiusBeforeAUsableJibLength();
     void radiusChangeThenDeleteKeepsTheOtherWalls();
     void newStoreSetEndsTheSelection();
     void noEditBeforeTheStoreSetNorWithoutAJibLength();
@@ -288,6 +289,25 @@ void TowerViewTest::forbiddenAreaShadesWhatTheJibMayNotEnter()
     view->setPendingPoint(30, 290);
     render();
     QCOMPARE(QColor(image.pixel(150, 360)), forbidden);
+}
+
+void TowerViewTest::planShowsNoRadiusBeforeAUsableJibLength()
+{
+    makeView();
+    QImage image(800, 700, QImage::Format_RGB32);
+    const auto render = [&](double radius) {
+        view->setRadius(radius);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        view->paint(&painter);
+        return image.copy();
+    };
+    // The page starts with a jib length of 0 until the work set comes: the radius line must
+    // read as unknown then, exactly as with no length at all, not "0 米".
+    const QImage unknown = render(qQNaN());
+    QCOMPARE(render(0), unknown);
+    QCOMPARE(render(qInf()), unknown);
+    QVERIFY(render(50) != unknown);
 }
 
 void TowerViewTest::radiusChangeThenDeleteKeepsTheOtherWalls()
