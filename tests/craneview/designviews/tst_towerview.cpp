@@ -373,6 +373,9 @@ void TowerViewTest::noEditBeforeTheStoreSetNorWithoutAJibLength()
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 210));
     QVERIFY(errors.contains(QVariantList{2}));
     QVERIFY(view->getDesignObstacle().countOfVertex() == 0);
+    // Nor is it drawn: no point on the plan without crane coordinates.
+    QVERIFY(view->getUIDesignPoints().isEmpty());
+    QVERIFY(view->getUIPendingPoint().isNull());
 
     view->setRadius(50);
     typeWall({{20, 180}, {30, 180}, {30, 220}});
