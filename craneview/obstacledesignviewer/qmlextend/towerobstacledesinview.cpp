@@ -108,12 +108,18 @@ void TowerObstacleDesinView::setRadiusUnit(QString unit)
 void TowerObstacleDesinView::updateToActualPendingPoint(QPointF uiPoint)
 {
     if (!_rebuildingUI) {
-        if (uiPoint.isNull())
+        if (uiPoint.isNull()) {
             _pendingPoint = PolarPoint(qQNaN(), qQNaN());
-        else if (isScaleUsable())
+        } else if (isScaleUsable()) {
             _pendingPoint = _translator.translateFromUI(uiPoint);
-        else
+        } else {
+            // Nothing can be placed without a scale: the tap is dropped at once, so that no
+            // point is drawn (or placed on release) that has no crane coordinates; a typed
+            // pending point waits for the jib length as it is.
             emit errorOccured(2);
+            setUIPendingPoint(QPointF(0, 0), true);
+            return;
+        }
     }
     resetForbiddenArea(false);
     ObstacleDesinView::updateToActualPendingPoint(uiPoint);
@@ -285,7 +291,8 @@ void TowerObstacleDesinView::resetForbiddenArea(bool full)
 
 QString TowerObstacleDesinView::radiusText(double metres) const
 {
-    if (std::isnan(_translator.radiusOfTower()))
+    // A jib length of 0 (what the page starts with) is as unknown as none: no distance is real.
+    if (!isPositiveNormal(_translator.radiusOfTower()))
         return QStringLiteral("n/a %1").arg(_radiusUnit);
     return QStringLiteral("%1 %2").arg(QString::number(metres), _radiusUnit);
 }

@@ -92,6 +92,7 @@ private slots:
     void planFitsTheItem();
     void storeSetIsDrawnAndAStoredWallGoesWithTheOthers();
     void forbiddenAreaShadesWhatTheJibMayNotEnter();
+    void planShowsNoRadiusBeforeAUsableJibLength();
     void radiusChangeThenDeleteKeepsTheOtherWalls();
     void newStoreSetEndsTheSelection();
     void noEditBeforeTheStoreSetNorWithoutAJibLength();
@@ -290,6 +291,25 @@ void TowerViewTest::forbiddenAreaShadesWhatTheJibMayNotEnter()
     QCOMPARE(QColor(image.pixel(150, 360)), forbidden);
 }
 
+void TowerViewTest::planShowsNoRadiusBeforeAUsableJibLength()
+{
+    makeView();
+    QImage image(800, 700, QImage::Format_RGB32);
+    const auto render = [&](double radius) {
+        view->setRadius(radius);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        view->paint(&painter);
+        return image.copy();
+    };
+    // The page starts with a jib length of 0 until the work set comes: the radius line must
+    // read as unknown then, exactly as with no length at all, not "0 米".
+    const QImage unknown = render(qQNaN());
+    QCOMPARE(render(0), unknown);
+    QCOMPARE(render(qInf()), unknown);
+    QVERIFY(render(50) != unknown);
+}
+
 void TowerViewTest::radiusChangeThenDeleteKeepsTheOtherWalls()
 {
     const QByteArray stored = fixture(QStringLiteral("obstacles_two_walls.json"));
@@ -353,6 +373,9 @@ void TowerViewTest::noEditBeforeTheStoreSetNorWithoutAJibLength()
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 210));
     QVERIFY(errors.contains(QVariantList{2}));
     QVERIFY(view->getDesignObstacle().countOfVertex() == 0);
+    // Nor is it drawn: no point on the plan without crane coordinates.
+    QVERIFY(view->getUIDesignPoints().isEmpty());
+    QVERIFY(view->getUIPendingPoint().isNull());
 
     view->setRadius(50);
     typeWall({{20, 180}, {30, 180}, {30, 220}});

@@ -202,6 +202,7 @@ private slots:
     void fixtureSetAndWorksetReachTheGuiThread();
     void acceptedRefusedAndOtherMessages();
     void largeSetFollowedBySmallOneKeepsTheSmallOne();
+    void largeWorksetFollowedBySmallOneKeepsTheSmallOne();
     void setWithoutConnectionIsKeptAndReportedUnsent();
     void editedSetReachesTheStoreAndComesBack();
     void setStoredWhileTheBrokerIsDownArrivesOnceAfterTheRestart();
@@ -500,6 +501,30 @@ void ProxiesTest::largeSetFollowedBySmallOneKeepsTheSmallOne()
     QCOMPARE(namesOf(tower.getObstacleData().data), QStringList{QStringLiteral("小")});
     QVERIFY(!screen.sets.isEmpty());
     QCOMPARE(namesOf(screen.sets.constLast()), QStringList{QStringLiteral("小")});
+}
+
+void ProxiesTest::largeWorksetFollowedBySmallOneKeepsTheSmallOne()
+{
+    // Many other entries before the general one make the first work set the slower to decode:
+    // the second worker is done with the newer one first.
+    QByteArray largeText = R"({"version":"0.1.0","upload":"Workset","workset":[)";
+    for (int i = 0; i < 100000; ++i)
+        largeText += R"({"object":"limiter","armlen":99},)";
+    largeText += R"({"object":"general","armlen":50}]})";
+    const QByteArray smallText =
+        R"({"version":"0.1.0","upload":"Workset","workset":[{"object":"general","armlen":60}]})";
+
+    CountingTower tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    const int before = tower.finished();
+    QVERIFY(publishOnBus(worksetTopic, largeText));
+    QVERIFY(publishOnBus(worksetTopic, smallText));
+    QTRY_COMPARE_WITH_TIMEOUT(tower.finished(), before + 2, 30000);
+    QTest::qWait(50);
+
+    QVERIFY(!screen.attributes.isEmpty());
+    QCOMPARE(screen.attributes.constLast().hoistArmLenth(), 60.0);
 }
 
 void ProxiesTest::setWithoutConnectionIsKeptAndReportedUnsent()
