@@ -283,14 +283,15 @@ public:
                 return;
             const Message &message = entry.message;
             const QByteArray payload = message.payload();
-            auto pahoMessage =
-                mqtt::make_message(message.topic().toStdString(), payload.constData(),
-                                   size_t(payload.size()), message.qos(), message.retain());
             entry.alone = onProbation;
             // The request's context is a number, not a pointer: an answer that comes after the
             // message was given up finds nothing and is ignored.
             const quint64 handover = ++lastHandover;
             try {
+                // Building the message checks it too (a QoS above 2 throws here).
+                auto pahoMessage =
+                    mqtt::make_message(message.topic().toStdString(), payload.constData(),
+                                       size_t(payload.size()), message.qos(), message.retain());
                 paho->publish(pahoMessage, reinterpret_cast<void *>(quintptr(handover)),
                               publishListener);
             } catch (const mqtt::exception &exception) {

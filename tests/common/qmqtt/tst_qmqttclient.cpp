@@ -355,6 +355,28 @@ private slots:
         QVERIFY(observer.messagesOn(badTopic).isEmpty());
     }
 
+    // A message the library cannot even build (a QoS above 2) is dropped with a log line: it
+    // neither ends the program nor holds up what is published after it.
+    void publishTheLibraryRefusesIsDroppedAndTheQueueGoesOn()
+    {
+        BusObserver observer(1883, {QStringLiteral("test/#")});
+        QVERIFY(observer.isConnected());
+        ThreadedClient threaded;
+        QMQTT::Client *client = threaded.client;
+        QVERIFY(threaded.connectAndWait());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "mqtt library refused the message on")));
+        threaded.inThread([client] {
+            client->publish(message(QStringLiteral("test/badqos"), "bad", 3));
+            client->publish(message(QStringLiteral("test/good"), "good", 1));
+        });
+        QVERIFY(observer.waitForCount(QStringLiteral("test/good"), 1, 5000));
+        QCOMPARE(client->offlineBufferSize(), 0);
+        QVERIFY(observer.messagesOn(QStringLiteral("test/badqos")).isEmpty());
+        QCOMPARE(threaded.connected.count(), 1);
+    }
+
     void willIsNotPublishedOnACleanDisconnect()
     {
         BusObserver observer(1883, {QStringLiteral("test/will")});
