@@ -353,24 +353,19 @@ public:
             return;
         }
         probationUntil = std::max(probationUntil, failed.sequence);
-        // Back in publishing order, ahead of everything published after it.
-        auto at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
-            return o.sequence > failed.sequence;
-        });
         if (int(outgoing.size()) >= offlineLimit) {
-            // Older than what is queued behind it: a full buffer drops the oldest.
-            if (at == outgoing.begin()) {
-                qWarning() << "mqtt publish buffer full, oldest message dropped on"
-                           << failed.message.topic();
-                return;
-            }
+            // A full buffer drops the oldest: the failed message or the first one queued.
+            const bool failedIsOldest = outgoing.front().sequence > failed.sequence;
             qWarning() << "mqtt publish buffer full, oldest message dropped on"
-                       << outgoing.front().message.topic();
+                       << (failedIsOldest ? failed : outgoing.front()).message.topic();
+            if (failedIsOldest)
+                return;
             outgoing.pop_front();
-            at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
-                return o.sequence > failed.sequence;
-            });
         }
+        // Back in publishing order, ahead of everything published after it.
+        const auto at =
+            std::find_if(outgoing.begin(), outgoing.end(),
+                         [&failed](const Outgoing &o) { return o.sequence > failed.sequence; });
         outgoing.insert(at, failed);
         pump();
     }
