@@ -283,14 +283,15 @@ public:
                 return;
             const Message &message = entry.message;
             const QByteArray payload = message.payload();
-            auto pahoMessage =
-                mqtt::make_message(message.topic().toStdString(), payload.constData(),
-                                   size_t(payload.size()), message.qos(), message.retain());
             entry.alone = onProbation;
             // The request's context is a number, not a pointer: an answer that comes after the
             // message was given up finds nothing and is ignored.
             const quint64 handover = ++lastHandover;
             try {
+                // Building the message checks it too (a QoS above 2 throws here).
+                auto pahoMessage =
+                    mqtt::make_message(message.topic().toStdString(), payload.constData(),
+                                       size_t(payload.size()), message.qos(), message.retain());
                 paho->publish(pahoMessage, reinterpret_cast<void *>(quintptr(handover)),
                               publishListener);
             } catch (const mqtt::exception &exception) {
@@ -352,24 +353,19 @@ public:
             return;
         }
         probationUntil = std::max(probationUntil, failed.sequence);
-        // Back in publishing order, ahead of everything published after it.
-        auto at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
-            return o.sequence > failed.sequence;
-        });
         if (int(outgoing.size()) >= offlineLimit) {
-            // Older than what is queued behind it: a full buffer drops the oldest.
-            if (at == outgoing.begin()) {
-                qWarning() << "mqtt publish buffer full, oldest message dropped on"
-                           << failed.message.topic();
-                return;
-            }
+            // A full buffer drops the oldest: the failed message or the first one queued.
+            const bool failedIsOldest = outgoing.front().sequence > failed.sequence;
             qWarning() << "mqtt publish buffer full, oldest message dropped on"
-                       << outgoing.front().message.topic();
+                       << (failedIsOldest ? failed : outgoing.front()).message.topic();
+            if (failedIsOldest)
+                return;
             outgoing.pop_front();
-            at = std::find_if(outgoing.begin(), outgoing.end(), [&failed](const Outgoing &o) {
-                return o.sequence > failed.sequence;
-            });
         }
+        // Back in publishing order, ahead of everything published after it.
+        const auto at =
+            std::find_if(outgoing.begin(), outgoing.end(),
+                         [&failed](const Outgoing &o) { return o.sequence > failed.sequence; });
         outgoing.insert(at, failed);
         pump();
     }

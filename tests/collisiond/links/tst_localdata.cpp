@@ -66,6 +66,7 @@ private slots:
     void safeDistanceMustBePositive();
     void refusesTextsThatRepeatAKey();
     void withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection();
+    void withdrawalsHeldWhileTheBusIsDownAreBounded();
     void stateFileRoundTrip();
     void unusableStateFileKeepsDefaults_data();
     void unusableStateFileKeepsDefaults();
@@ -350,6 +351,35 @@ void LocalDataTest::withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection()
     link.onLinkDisconnected();
     link.onLinkConnected();
     QCOMPARE(reports(), QStringList{"D 25 clear"});
+}
+
+void LocalDataTest::withdrawalsHeldWhileTheBusIsDownAreBounded()
+{
+    LocalData link;
+    QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
+    const int limit = LocalData::heldWithdrawalLimit;
+    link.onLinkDisconnected();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("held too long, dropped: \"A0\"$")));
+    for (int i = 0; i <= limit; ++i)
+        link.AlarmSlots(QStringLiteral("A%1").arg(i), 25, QString(), false);
+    published.clear();
+
+    // The oldest withdrawal gave way; the rest go out in order.
+    link.onLinkConnected();
+    QCOMPARE(published.size(), limit);
+    const auto detail = [&published](int call) {
+        return QJsonDocument::fromJson(published.at(call).at(1).toString().toUtf8())
+            .object()
+            .value("alarm")
+            .toArray()
+            .first()
+            .toObject()
+            .value("detail")
+            .toString();
+    };
+    QCOMPARE(detail(0), QStringLiteral("A1"));
+    QCOMPARE(detail(limit - 1), QStringLiteral("A%1").arg(limit));
 }
 
 void LocalDataTest::stateFileRoundTrip()

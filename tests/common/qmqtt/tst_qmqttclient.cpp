@@ -306,6 +306,34 @@ private slots:
                  (QList<QByteArray>{"1", "2", "3", "4", "5", "6"}));
     }
 
+    // What goes back into a full buffer after a lost connection drops the oldest, as a
+    // publish made offline does.
+    void publishesLostWithTheBrokerBeyondTheBufferDropTheOldest()
+    {
+        ThreadedClient threaded;
+        QMQTT::Client *client = threaded.client;
+        QVERIFY(threaded.connectAndWait([](QMQTT::Client *c) { c->setOfflineBufferLimit(3); }));
+
+        QVERIFY(BrokerFixture::freeze());
+        threaded.inThread([client] {
+            for (int i = 1; i <= 5; ++i)
+                client->publish(message(QStringLiteral("test/ordered"), QByteArray::number(i), 1));
+        });
+        QVERIFY(BrokerFixture::kill());
+        QTRY_COMPARE_WITH_TIMEOUT(threaded.disconnected.count(), 1, 10000);
+        QCOMPARE(client->offlineBufferSize(), 3);
+
+        threaded.hold();
+        QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+        BusObserver observer(1883, {QStringLiteral("test/ordered")});
+        QVERIFY(observer.isConnected());
+        threaded.release();
+        QVERIFY(observer.waitForCount(QStringLiteral("test/ordered"), 3, 10000));
+        QTest::qWait(200);
+        QCOMPARE(payloadsOn(observer, QStringLiteral("test/ordered")),
+                 (QList<QByteArray>{"3", "4", "5"}));
+    }
+
     // A publish the broker cannot take costs the connection; it must not cost it for ever.
     void publishesTheBrokerRefusesAreDroppedNotRepeated_data()
     {
@@ -353,6 +381,28 @@ private slots:
         QCOMPARE(client->offlineBufferSize(), 0);
         QCOMPARE(payloadsOn(observer, QStringLiteral("test/good")), QList<QByteArray>{"good"});
         QVERIFY(observer.messagesOn(badTopic).isEmpty());
+    }
+
+    // A message the library cannot even build (a QoS above 2) is dropped with a log line: it
+    // neither ends the program nor holds up what is published after it.
+    void publishTheLibraryRefusesIsDroppedAndTheQueueGoesOn()
+    {
+        BusObserver observer(1883, {QStringLiteral("test/#")});
+        QVERIFY(observer.isConnected());
+        ThreadedClient threaded;
+        QMQTT::Client *client = threaded.client;
+        QVERIFY(threaded.connectAndWait());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "mqtt library refused the message on")));
+        threaded.inThread([client] {
+            client->publish(message(QStringLiteral("test/badqos"), "bad", 3));
+            client->publish(message(QStringLiteral("test/good"), "good", 1));
+        });
+        QVERIFY(observer.waitForCount(QStringLiteral("test/good"), 1, 5000));
+        QCOMPARE(client->offlineBufferSize(), 0);
+        QVERIFY(observer.messagesOn(QStringLiteral("test/badqos")).isEmpty());
+        QCOMPARE(threaded.connected.count(), 1);
     }
 
     void willIsNotPublishedOnACleanDisconnect()
