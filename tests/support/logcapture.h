@@ -29,6 +29,12 @@ public:
         return int(lines().count(message));
     }
     static bool contains(const QString &message) { return count(message) > 0; }
+    // The messages that hold `part` somewhere.
+    static int countContaining(const QString &part)
+    {
+        QMutexLocker locker(&mutex());
+        return int(lines().filter(part).size());
+    }
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)

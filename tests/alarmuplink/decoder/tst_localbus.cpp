@@ -4,6 +4,7 @@
 
 #include <brokerfixture.h>
 #include <busobserver.h>
+#include <logcapture.h>
 #include <networkisolation.h>
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <memory>
 
 using TestSupport::publishOnBus;
 
@@ -57,15 +60,8 @@ struct Report
 };
 
 // The thread logs each granted subscription; the last of its four is "Local/Threshold".
-QAtomicInt subscriptionsGranted;
-QtMessageHandler previousHandler = nullptr;
-
-void countSubscriptions(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (text.startsWith(QLatin1String("subscribed is sucessed topic: \"Local/Threshold\"")))
-        subscriptionsGranted.fetchAndAddOrdered(1);
-    previousHandler(type, context, text);
-}
+const QString lastSubscription =
+    QStringLiteral("subscribed is sucessed topic: \"Local/Threshold\"");
 
 } // namespace
 
@@ -73,6 +69,7 @@ class LocalBusTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<LogCapture> m_log;
     MqttThread *m_thread = nullptr;
     QList<Report> m_reports;
     int m_sentinel = 0;
@@ -102,11 +99,11 @@ class LocalBusTest : public QObject
     // The thread listens once the broker has granted its last subscription.
     bool waitUntilListening()
     {
-        const int before = subscriptionsGranted;
+        const int before = LogCapture::countContaining(lastSubscription);
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 10000) {
-            if (subscriptionsGranted > before)
+            if (LogCapture::countContaining(lastSubscription) > before)
                 return true;
             QTest::qWait(10);
         }
@@ -138,7 +135,7 @@ private slots:
     void initTestCase()
     {
         REQUIRE_ISOLATED_NETWORK();
-        previousHandler = qInstallMessageHandler(countSubscriptions);
+        m_log = std::make_unique<LogCapture>();
     }
 
     void init()

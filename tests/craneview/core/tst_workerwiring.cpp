@@ -6,6 +6,7 @@
 #include "coretestsupport.h"
 #include "fakeonvifcamera.h"
 #include "history/queryapi.h"
+#include "logcapture.h"
 #include "networkisolation.h"
 #include "onvif_discover.h"
 #include "qmlapi.h"
@@ -14,7 +15,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -22,41 +22,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// Keeps every log line (any thread) and passes it on to the test's own handler.
-class LogCapture
-{
-public:
-    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-
-    static bool seen(const QString &part)
-    {
-        QMutexLocker lock(&mutex);
-        for (const QString &line : lines)
-            if (line.contains(part))
-                return true;
-        return false;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        {
-            QMutexLocker lock(&mutex);
-            lines << text;
-        }
-        previous(type, context, text);
-    }
-
-    static inline QtMessageHandler previous = nullptr;
-    static inline QMutex mutex;
-    static inline QStringList lines;
-};
-
-} // namespace
 
 class WorkerWiringTest : public QObject
 {
@@ -185,10 +150,11 @@ void WorkerWiringTest::autoFollowWorkerTakesTheBridgeSignalsInItsOwnThread()
     QCOMPARE(CoreTest::inWorkerThread(worker, [worker] { return worker->cameraPosition(); }),
              QVector3D(2.0f, 15.0f, 0.0f));
     // No camera has been found, so the move goes nowhere.
-    QTRY_VERIFY(LogCapture::seen(QStringLiteral("-----auto follow error!!!")));
+    QTRY_VERIFY(LogCapture::countContaining(QStringLiteral("-----auto follow error!!!")) > 0);
 
     emit api->returnAutoFallowPointSignal(cameraAddress);
-    QTRY_VERIFY(LogCapture::seen(QStringLiteral("----- return auto follow error!!!")));
+    QTRY_VERIFY(LogCapture::countContaining(QStringLiteral("----- return auto follow error!!!")) >
+                0);
 }
 
 void WorkerWiringTest::autoFollowKeepsOnlyTheNewestAimWhileAMoveBlocks()
@@ -230,7 +196,8 @@ void WorkerWiringTest::scanWorkerIsAskedAndItsAnswerReachesTheBridge()
     // The bridge asked for the dome camera of the settings file as it started: the scan
     // probed, heard no answer and said so; a second request scans again.
     QTRY_VERIFY_WITH_TIMEOUT(!camera->probes().isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::seen(QStringLiteral("scan all device ng")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(LogCapture::countContaining(QStringLiteral("scan all device ng")) > 0,
+                             10000);
     QSignalSpy answers(worker, &Rtsp::rtspSignal);
     QVERIFY(api->getPTZUri(QStringLiteral("127.0.0.2")));
     QVERIFY(answers.wait(10000));
@@ -238,7 +205,8 @@ void WorkerWiringTest::scanWorkerIsAskedAndItsAnswerReachesTheBridge()
 
     // A positive answer marks the camera ready, in the GUI thread.
     emit worker->rtspSignal(true);
-    QVERIFY(LogCapture::seen(QStringLiteral("----------init camera is ok--------------")));
+    QVERIFY(LogCapture::countContaining(
+                QStringLiteral("----------init camera is ok--------------")) > 0);
 }
 
 void WorkerWiringTest::workersEndWithTheBridgeAndOnlyProbesReachedTheCamera()

@@ -5,10 +5,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
-#include <QThread>
-#include <QUuid>
-
-#include <mosquitto.h>
 
 #include <algorithm>
 
@@ -35,111 +31,45 @@ QJsonObject answerObject(const QString &type, qint64 begin, qint64 end, const QJ
 
 } // namespace
 
-struct FakeHistoryStore::Private
+struct FakeHistoryStore::State
 {
-    quint16 port = 1883;
-    mosquitto *client = nullptr;
     mutable QMutex mutex;
     QList<HistoryRecord> records;
     Answer answer = Answer::Records;
-    QList<QJsonObject> requests;
     int answers = 0;
-    bool subscribed = false;
-
-    static void onConnect(mosquitto *client, void *, int result)
-    {
-        if (result == 0)
-            mosquitto_subscribe(client, nullptr, requestTopic, 1);
-    }
-
-    static void onSubscribe(mosquitto *, void *self, int, int, const int *)
-    {
-        auto *d = static_cast<Private *>(self);
-        QMutexLocker locker(&d->mutex);
-        d->subscribed = true;
-    }
-
-    static void onMessage(mosquitto *client, void *self, const mosquitto_message *message)
-    {
-        auto *d = static_cast<Private *>(self);
-        const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
-        QByteArray reply;
-        {
-            QMutexLocker locker(&d->mutex);
-            d->requests.append(QJsonDocument::fromJson(payload).object());
-            reply = answerFor(payload, d->records, d->answer);
-            if (!reply.isEmpty())
-                ++d->answers;
-        }
-        if (!reply.isEmpty())
-            mosquitto_publish(client, nullptr, answerTopic, reply.size(), reply.constData(), 1,
-                              false);
-    }
 };
 
 FakeHistoryStore::FakeHistoryStore(quint16 port)
-    : d(new Private)
+    : FakePeer(port, {QString::fromLatin1(requestTopic)})
+    , m_state(std::make_shared<State>())
 {
-    d->port = port;
-}
-
-FakeHistoryStore::~FakeHistoryStore()
-{
-    if (!d->client)
-        return;
-    mosquitto_disconnect(d->client);
-    mosquitto_loop_stop(d->client, true);
-    mosquitto_destroy(d->client);
+    std::shared_ptr<State> state = m_state;
+    m_observer.setResponder(
+        [state](const TestSupport::ObservedMessage &message) -> QList<TestSupport::Publication> {
+            QMutexLocker locker(&state->mutex);
+            const QByteArray reply = answerFor(message.payload, state->records, state->answer);
+            if (reply.isEmpty())
+                return {};
+            ++state->answers;
+            return {{QString::fromLatin1(answerTopic), reply}};
+        });
 }
 
 bool FakeHistoryStore::start()
 {
-    mosquitto_lib_init();
-    const QByteArray id =
-        "history-store-" + QUuid::createUuid().toString(QUuid::Id128).left(12).toLatin1();
-    d->client = mosquitto_new(id.constData(), true, d.get());
-    mosquitto_connect_callback_set(d->client, &Private::onConnect);
-    mosquitto_subscribe_callback_set(d->client, &Private::onSubscribe);
-    mosquitto_message_callback_set(d->client, &Private::onMessage);
-    mosquitto_reconnect_delay_set(d->client, 1, 1, false);
-    if (mosquitto_connect(d->client, "127.0.0.1", d->port, 30) != MOSQ_ERR_SUCCESS)
-        return false;
-    mosquitto_loop_start(d->client);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        {
-            QMutexLocker locker(&d->mutex);
-            if (d->subscribed)
-                return true;
-        }
-        QThread::msleep(5);
-    }
-    return false;
+    return isConnected();
 }
 
 void FakeHistoryStore::setRecords(const QList<HistoryRecord> &records)
 {
-    QMutexLocker locker(&d->mutex);
-    d->records = records;
+    QMutexLocker locker(&m_state->mutex);
+    m_state->records = records;
 }
 
 void FakeHistoryStore::setAnswer(Answer answer)
 {
-    QMutexLocker locker(&d->mutex);
-    d->answer = answer;
-}
-
-QList<QJsonObject> FakeHistoryStore::requests() const
-{
-    QMutexLocker locker(&d->mutex);
-    return d->requests;
-}
-
-void FakeHistoryStore::clearRequests()
-{
-    QMutexLocker locker(&d->mutex);
-    d->requests.clear();
+    QMutexLocker locker(&m_state->mutex);
+    m_state->answer = answer;
 }
 
 bool FakeHistoryStore::waitForRequests(int count, int timeoutMs) const
@@ -156,8 +86,8 @@ bool FakeHistoryStore::waitForRequests(int count, int timeoutMs) const
 
 int FakeHistoryStore::answerCount() const
 {
-    QMutexLocker locker(&d->mutex);
-    return d->answers;
+    QMutexLocker locker(&m_state->mutex);
+    return m_state->answers;
 }
 
 QByteArray FakeHistoryStore::answerFor(const QByteArray &request,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fakepeer.h>
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,7 +24,7 @@ struct HistoryRecord
 // "Local/History/Rx" on "Local/History/Result" with the records of the asked type whose time
 // lies between begin and end (both included), oldest first, at most max of them. No record
 // gives "data": null. It can also answer wrongly on purpose.
-class FakeHistoryStore
+class FakeHistoryStore : public TestSupport::FakePeer
 {
 public:
     enum class Answer {
@@ -33,18 +35,18 @@ public:
         Oversized, // a well-formed answer of the asked type above 256 KiB
     };
 
+    // Connects and subscribes as it is made.
     explicit FakeHistoryStore(quint16 port = 1883);
-    ~FakeHistoryStore();
 
-    // Connects and subscribes; false when the broker did not acknowledge in time.
+    // False when the broker did not acknowledge the subscription in time.
     bool start();
 
     void setRecords(const QList<HistoryRecord> &records);
     void setAnswer(Answer answer);
 
     // Every request received, parsed (an unparsable one as an empty object).
-    QList<QJsonObject> requests() const;
-    void clearRequests();
+    QList<QJsonObject> requests() const { return commands(); }
+    void clearRequests() { clear(); }
     // Spins the Qt event loop until `count` requests have come or the time runs out.
     bool waitForRequests(int count, int timeoutMs = 10000) const;
     // Answers published so far.
@@ -69,8 +71,8 @@ public:
                                   int level, bool triggered);
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    struct State;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace TestPeers
