@@ -3,10 +3,10 @@
 // the answers the screen must not see.
 #include "busobserver.h"
 #include "fakehistorystore.h"
+#include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -68,10 +68,7 @@ private:
 void HistoryEndToEndTest::initTestCase()
 {
     REQUIRE_ISOLATED_NETWORK();
-    QFile settings(QStringLiteral("user_config.ini"));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[videoIp]\nballip=127.0.0.1\ngunip=127.0.0.1\n");
-    settings.close();
+    TestSupport::keepCamerasOnLoopback();
 
     store = new FakeHistoryStore;
     store->setRecords(FakeHistoryStore::sampleRecords(firstRecord, 40, 1000, 5, 60000));

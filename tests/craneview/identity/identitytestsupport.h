@@ -1,8 +1,13 @@
 #pragma once
 
+#include "../screens/screenmessages.h"
 #include "../settings/settingstestsupport.h"
 #include "busobserver.h"
 #include "qmlapi.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QVector>
 
 namespace IdentityTest {
 
@@ -11,12 +16,14 @@ inline bool startBridge(QmlApi *&api)
 {
     TestSupport::BusObserver observer;
     api = new QmlApi;
-    return observer.waitFor(
-        [](const TestSupport::ObservedMessage &message) {
-            return message.topic == QLatin1String("Local/KOSA/Tx") &&
-                   message.payload.contains("online");
-        },
-        10000);
+    return observer.waitFor(ScreenMessages::isOnlineAnnouncement, 10000);
+}
+
+// The list of the spy's last signal (a QVector<QString>); empty before any.
+inline QStringList lastList(const QSignalSpy &spy)
+{
+    return spy.isEmpty() ? QStringList()
+                         : QStringList(spy.constLast().at(0).value<QVector<QString>>().toList());
 }
 
 } // namespace IdentityTest

@@ -2,6 +2,7 @@
 // the relay's choice trees, id lookup and type codes, the registration and operator command
 // texts with hostile input, the operator reports' face levels, photo decoding limits and the
 // installer code.
+#include "../settings/settingstestsupport.h"
 #include "operators.h"
 #include "permissionlevels.h"
 #include "picturetext.h"
@@ -12,21 +13,14 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+using SettingsTest::parsed;
+
 namespace {
 
 QJsonValue json(const char *text)
 {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text));
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-}
-
-QJsonObject parsed(const QString &text)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        qWarning("not JSON (%s): %s", qPrintable(error.errorString()), qPrintable(text));
-    return document.object();
 }
 
 // Every key path of an object, so that an injected member shows.

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 
 using CoreTest::call;
+using IdentityTest::lastList;
 using SettingsTest::parsed;
 using TestPeers::FacePerson;
 using TestPeers::FaceService;
@@ -35,12 +36,6 @@ QString stateReport(const QString &state)
 {
     return QStringLiteral(R"({"upload":"status","status":[{"object":"AUTH","status":"%1"}]})")
         .arg(state);
-}
-
-QStringList lastList(const QSignalSpy &spy)
-{
-    return spy.isEmpty() ? QStringList()
-                         : QStringList(spy.constLast().at(0).value<QVector<QString>>().toList());
 }
 
 QImage lastImage(const QSignalSpy &spy)

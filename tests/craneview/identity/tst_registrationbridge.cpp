@@ -11,15 +11,12 @@
 #include <QSignalSpy>
 
 using CoreTest::call;
+using CoreTest::compact;
+using IdentityTest::lastList;
 using SettingsTest::parsed;
 using TestPeers::RegistrationRelay;
 
 namespace {
-
-QString compact(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 QJsonObject answerWith(const QJsonObject &members, const QJsonValue &timestamp = 1700000000000.0)
 {
@@ -27,12 +24,6 @@ QJsonObject answerWith(const QJsonObject &members, const QJsonValue &timestamp =
     answer.insert(QStringLiteral("version"), QStringLiteral("0.1.0"));
     answer.insert(QStringLiteral("timestamp"), timestamp);
     return answer;
-}
-
-QStringList lastList(const QSignalSpy &spy)
-{
-    return spy.isEmpty() ? QStringList()
-                         : QStringList(spy.constLast().at(0).value<QVector<QString>>().toList());
 }
 
 // The "reginfo" of tests/fixtures/collisiond/local-identity.json.

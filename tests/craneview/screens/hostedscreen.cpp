@@ -11,19 +11,6 @@
 
 namespace ScreenTools {
 
-namespace {
-QQuickItem *childNamed(QQuickItem *parent, const QString &objectName)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName)
-            return child;
-        if (QQuickItem *found = childNamed(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
 HostedScreen::HostedScreen(const VirtualScreen &screen, QQuickWidget *window)
     : m_screen(screen)
     , m_window(window)
@@ -36,8 +23,7 @@ QQuickItem *HostedScreen::root() const
 
 QQuickItem *HostedScreen::item(const QString &objectName, QQuickItem *within) const
 {
-    QQuickItem *parent = within ? within : root();
-    return parent ? childNamed(parent, objectName) : nullptr;
+    return itemNamed(within ? within : root(), objectName);
 }
 
 QPoint HostedScreen::centreOf(QQuickItem *target) const

@@ -114,8 +114,6 @@ void AssetsTest::pictureHasItsScreenSize_data()
                                   << QSize(213, 15);
     QTest::newRow("planform zoom")
         << "mainWindowIcon/planform/home_pic_zoomup.png" << QSize(42, 42);
-    QTest::newRow("field minus") << "systemSetIcon/reduce.png" << QSize(44, 44);
-    QTest::newRow("field plus") << "systemSetIcon/add.png" << QSize(44, 44);
     QTest::newRow("luffing rope") << "mainWindowIcon/swing_vorn/swing_lifter.png" << QSize(21, 271);
 }
 

@@ -22,8 +22,10 @@ const QColor headerFill(0x10, 0x24, 0x51);
 const QColor evenRowFill(0x4B, 0x5E, 0x8B);
 const QColor oddRowFill(0x41, 0x55, 0x82);
 const QColor chosenButton(0x2B, 0x5C, 0xCD);
+const QColor emptyCamera(0x1A, 0x25, 0x40);
 
 // Where things are on the 800 x 1280 screen.
+const QPoint emptyCameraPoint(100, 150);
 const QPoint historyDot(414, 1226);
 const QPoint headerRightPoint(772, 514);
 const QPoint startSliderLeftEnd(36, 229);
@@ -103,10 +105,18 @@ QStringList HistoryScreenTest::rowLogLines() const
 
 void HistoryScreenTest::historyPageOpensWithEmptyTables()
 {
-    // A tap ends the start-up screen; the page indicator's fourth dot opens the history page.
-    QTest::qWait(1500);
+    // A tap ends the start-up screen (else its self-check does, 8.5 s after the start): the
+    // operating screen shows its empty hook view. The page indicator's fourth dot then opens
+    // the history page.
     QVERIFY(screen.click(400, 640));
-    QTest::qWait(500);
+    const QImage operating = grabUntil(
+        QStringLiteral("history-00-operating-screen"),
+        [](const QImage &shot) {
+            return isNear(QColor(shot.pixel(emptyCameraPoint)), emptyCamera, 4);
+        },
+        20000);
+    QVERIFY2(isNear(QColor(operating.pixel(emptyCameraPoint)), emptyCamera, 4),
+             "the start-up screen is still shown");
     QVERIFY(screen.click(historyDot.x(), historyDot.y()));
     // The page has settled when the header spans the screen.
     const QImage image = grabUntil(QStringLiteral("history-01-page"), [](const QImage &shot) {

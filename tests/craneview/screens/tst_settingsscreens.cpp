@@ -151,14 +151,7 @@ void SettingsScreensTest::backToMenu(const QString &panel)
 
 bool SettingsScreensTest::waitForCommand(const QString &name, int count)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        if (keeper->commandsNamed(name).size() >= count)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return keeper->commandsNamed(name).size() >= count; }, 10000);
 }
 
 void SettingsScreensTest::menuShowsNineTiles()

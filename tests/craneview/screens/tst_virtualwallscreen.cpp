@@ -115,25 +115,19 @@ QPoint VirtualWallScreenTest::onScreen(double planX, double planY) const
     return toScreen(designView->mapToScene(QPointF(planX, planY)));
 }
 
-// Types a point into the radius and angle fields on the keyboard, then closes the on-screen
-// keyboard as the installer would, so that it covers nothing. The fields take typing only a
-// while after the plan last wrote into them.
+// Types a point into the radius and angle fields on the keyboard, as the installer would
+// (HostedScreen::typeInto closes the on-screen keyboard after each, so that it covers nothing).
+// The fields take typing only a while after the plan last wrote into them.
 bool VirtualWallScreenTest::typePoint(const QString &radius, const QString &angle) const
 {
     QQuickItem *entry = item(QStringLiteral("pointEntry"), panel);
     if (!entry ||
         !QTest::qWaitFor([&] { return !entry->property("mousePaintStatus").toBool(); }, 5000))
         return false;
-    for (const auto &field : {qMakePair(QStringLiteral("radiusField"), radius),
-                              qMakePair(QStringLiteral("angleField"), angle)}) {
-        if (!tap(item(field.first, entry)) || !screen.key(QStringLiteral("ctrl+a")) ||
-            !screen.type(field.second))
-            return false;
-    }
-    QGuiApplication::inputMethod()->hide();
-    QTest::qWait(300);
-    return item(QStringLiteral("radiusField"), entry)->property("text").toString() == radius &&
-           item(QStringLiteral("angleField"), entry)->property("text").toString() == angle;
+    QQuickItem *radiusField = item(QStringLiteral("radiusField"), entry);
+    QQuickItem *angleField = item(QStringLiteral("angleField"), entry);
+    return ui->typeInto(radiusField, radius) && ui->typeInto(angleField, angle) &&
+           ui->textOf(radiusField) == radius && ui->textOf(angleField) == angle;
 }
 
 QImage VirtualWallScreenTest::grabUntil(const QString &name,
