@@ -11,8 +11,9 @@ Item {
     id: collide
 
     property var api: null
-    // The neighbours' last attitudes, kept so that a redraw of the list keeps their jibs.
-    property var lastCurrentData: []
+    // The neighbours' last attitudes, kept by the planform so that a redraw of the list keeps
+    // their jibs.
+    property alias lastCurrentData: planform.lastCurrentData
     property alias rows: rowModel
     property alias planform: planform
     property alias retryTimer: retryTimer
