@@ -330,4 +330,15 @@ TestCase {
     function test_passwordActions(data) {
         compare(Personnel.passwordAction(data.level, data.typed), data.action)
     }
+
+    // Names from the face-recognition service are listed as they are written: a name that
+    // looks like markup is not rendered as such.
+    function test_listedNamesAreTextNotMarkup() {
+        page.getPersonList(["<b>王</b>管理"])
+        var list = findChild(page, "personList")
+        tryVerify(function () { return findChild(list, "personRow_0") !== null })
+        var name = findChild(findChild(list, "personRow_0"), "personRowName")
+        compare(name.text, "<b>王</b>管理")
+        compare(name.textFormat, Text.PlainText)
+    }
 }

@@ -371,4 +371,19 @@ TestCase {
             compare(toastTexts(), ["无权限"])
         }
     }
+
+    // The relay's choices are shown as they are written, in the list and in the box: a choice
+    // that looks like markup is not rendered as such.
+    function test_relayChoicesAreTextNotMarkup() {
+        api.regLists = { company: ["<b>建工</b>集团"] }
+        startRegistration()
+        mouseClick(findChild(row("regCompany"), "choiceBox"))
+        var list = findChild(page, "regChooserList")
+        tryVerify(function () { return findChild(list, "regChoice_0") !== null })
+        compare(findChild(findChild(list, "regChoice_0"), "regChoiceText").textFormat, Text.PlainText)
+        mouseClick(findChild(list, "regChoice_0"))
+        var shown = findChild(row("regCompany"), "choiceText")
+        compare(shown.text, "<b>建工</b>集团")
+        compare(shown.textFormat, Text.PlainText)
+    }
 }

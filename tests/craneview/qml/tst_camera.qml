@@ -211,6 +211,21 @@ TestCase {
             compare(page.yField.errorText, "当前输入项为空，请检查")
     }
 
+    // A record the bridge does not send is not reported as saved.
+    function test_mountRecordTheBridgeRefusesIsNotSaved() {
+        var api = createTemporaryObject(apiComponent, test)
+        api.results = { writeConfigVideoPostion: false }
+        var page = createTemporaryObject(mountComponent, test, { api: api })
+        page.changedVideoPostion(3)
+        var fields = [page.xField, page.yField, page.zField, page.enlargementField]
+        for (var i = 0; i < 4; ++i)
+            fields[i].setcurrent("1")
+        var toasts = toastsOf(page)
+        mouseClick(findChild(page, "saveButton"))
+        compare(api.callsNamed("writeConfigVideoPostion").length, 1)
+        compare(toasts, [["保存失败！", false]])
+    }
+
     function test_entryFieldComplainsOnlyAboutWhatCannotBecomeANumber() {
         var page = createTemporaryObject(mountComponent, test)
         var toasts = toastsOf(page)

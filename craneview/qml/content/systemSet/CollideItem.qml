@@ -11,8 +11,9 @@ Item {
     id: collide
 
     property var api: null
-    // The neighbours' last attitudes, kept so that a redraw of the list keeps their jibs.
-    property var lastCurrentData: []
+    // The neighbours' last attitudes, kept by the planform so that a redraw of the list keeps
+    // their jibs.
+    property alias lastCurrentData: planform.lastCurrentData
     property alias rows: rowModel
     property alias planform: planform
     property alias retryTimer: retryTimer
@@ -78,12 +79,11 @@ Item {
         planform.getCollideListData(data)
     }
 
+    // The work set's "armlen" item is the own jib length, the planform's scale.
     function setCurrentArmLen(data) {
-        for (var i = 0; i < data.length; ++i) {
-            var text = String(data[i])
-            if (text.indexOf("armlen") >= 0)
-                planform.arm_len_c = parseFloat(text.substring(text.indexOf("|") + 1))
-        }
+        var map = Drawing.worksetMap(data)
+        if (map.hasOwnProperty("armlen"))
+            planform.arm_len_c = parseFloat(map["armlen"])
     }
 
     function getCurrentSelfData(data) {

@@ -545,9 +545,11 @@ Item {
                     color: rowArea.pressed ? "#5879C6" : "#182542"
 
                     Text {
+                        objectName: "regChoiceText"
                         x: 14
                         width: parent.width - 28
                         anchors.verticalCenter: parent.verticalCenter
+                        // Choices come from the registration relay: text, never markup.
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         text: modelData

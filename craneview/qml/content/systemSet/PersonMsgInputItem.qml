@@ -284,6 +284,7 @@ Item {
                     color: index === listPanel.current ? Theme.settingsButton : "transparent"
 
                     Text {
+                        objectName: "personRowName"
                         x: 14
                         width: parent.width - 28
                         anchors.verticalCenter: parent.verticalCenter

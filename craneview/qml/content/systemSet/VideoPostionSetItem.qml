@@ -55,13 +55,12 @@ Rectangle {
 
     function setVideoSet() {
         var text = checkInputData()
-        if (text !== Camera.missing) {
-            if (api)
-                api.writeConfigVideoPostion(text)
-            toast("保存成功！", true, 300)
-        } else {
+        if (text === Camera.missing)
             toast("数据格式错误！\n请检查。", false, 300)
-        }
+        else if (api && api.writeConfigVideoPostion(text))
+            toast("保存成功！", true, 300)
+        else
+            toast("保存失败！", false, 300)
     }
 
     width: 780
