@@ -197,6 +197,47 @@ TestCase {
         compare(page.alarmList.startNumber, 0)
     }
 
+    function test_alarmPagesShorterThanAPageStepBackToTheirOwnStart() {
+        loadPage()
+        click("alarmButton")
+        click("queryButton")
+        page.getDbData(rows(10, alarmRow))
+        click("nextButton")
+        page.getDbData(rows(10, alarmRow))
+        click("nextButton")
+        page.getDbData(rows(10, alarmRow))
+        compare(cellsOf(page.alarmList, 0)[0], "21")
+        click("previousButton")
+        page.getDbData(rows(10, alarmRow))
+        compare(cellsOf(page.alarmList, 0)[0], "11")
+        click("previousButton")
+        page.getDbData(rows(10, alarmRow))
+        compare(cellsOf(page.alarmList, 0)[0], "1")
+    }
+
+    function test_aNewQueryForgetsThePagesLeftBefore() {
+        loadPage()
+        click("alarmButton")
+        click("queryButton")
+        page.getDbData(rows(25, alarmRow))
+        click("nextButton")
+        page.getDbData(rows(25, alarmRow))
+        compare(cellsOf(page.alarmList, 0)[0], "26")
+        click("queryButton")
+        page.getDbData(rows(25, alarmRow))
+        // On the first page "上一页" has no page to return to: the numbering stays.
+        click("previousButton")
+        compare(page.alarmList.startNumber, 0)
+        click("nextButton")
+        page.getDbData(rows(25, alarmRow))
+        compare(cellsOf(page.alarmList, 0)[0], "26")
+        click("previousButton")
+        page.getDbData(rows(25, alarmRow))
+        compare(cellsOf(page.alarmList, 0)[0], "1")
+        click("previousButton")
+        compare(page.alarmList.startNumber, 0)
+    }
+
     function test_emptyAnswerToAQueryHidesThePaging() {
         loadPage()
         page.getDbData(rows(25, dataRow))

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtTest 1.2
+import "qrc:/content/js/theme.js" as Theme
 
 // The shell with a stand-in bridge: page loading, alarm routing, live data and the start-up
 // self-check.
@@ -211,6 +212,15 @@ TestCase {
         verify(!shell.hasDigit("-1-2"))
         verify(!shell.hasDigit(""))
         compare(shell.nan, "N/A")
+    }
+
+    function test_toastWithoutATopStaysWhereTheLastOneStood() {
+        loadShell(500)
+        shell.showToast("first", true, 300)
+        shell.showToast("saved", true, Theme.toastTopUnchanged)
+        compare(shell.cueWeighet.text, "saved")
+        compare(shell.cue_my, 300)
+        compare(shell.cueWeighet.y, 300)
     }
 
     function test_secondToastKeepsTheFirstOnesEnd() {

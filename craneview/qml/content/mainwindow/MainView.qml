@@ -75,7 +75,8 @@ Item {
         settings.getWorkset(data)
         mainAnimation.getWorKset(data)
         runStatus.getWorkSet(data)
-        runStatusLow.getWorkSet(data)
+        // The no-camera status panel takes nothing from it: its planform's jib comes from
+        // ownCrane, and its rated load field waits for the next live data.
         sideAnimation.getWorkSet(data)
         for (var i = 0; i < data.length; ++i) {
             var text = String(data[i])

@@ -2,13 +2,9 @@ import QtQuick 2.10
 import "../js/history.js" as History
 import "../js/theme.js" as Theme
 
-// The alarm table: one row per recorded alarm. A page of records can hold any number of
-// rows, so the numbering steps back by the row counts of the pages left.
+// The alarm table: one row per entry of a recorded alarm.
 HistoryTable {
     id: list
-
-    // Row counts of the pages left by "next".
-    property var numberOffset: []
 
     function getHistoryData(data) {
         var entries = []
@@ -24,27 +20,6 @@ HistoryTable {
             })
         }
         fill(entries)
-    }
-
-    function previousNumber() {
-        if (startNumber > History.pageSize - 1 && numberOffset.length > 0) {
-            var offsets = numberOffset
-            startNumber -= offsets.pop()
-            numberOffset = offsets
-        } else {
-            startNumber = 0
-        }
-    }
-
-    function nextNumber() {
-        if (nextEndStatus) {
-            toast(History.noData)
-            return
-        }
-        var offsets = numberOffset
-        offsets.push(rows.count)
-        numberOffset = offsets
-        startNumber += rows.count
     }
 
     headers: ["#", "时间", "机构", "描述", "状态", "级别", "类型"]

@@ -24,17 +24,6 @@ HistoryTable {
         fill(entries)
     }
 
-    function previousNumber() {
-        startNumber = startNumber > History.pageSize - 1 ? startNumber - History.pageSize : 0
-    }
-
-    function nextNumber() {
-        if (nextEndStatus)
-            toast(History.noData)
-        else
-            startNumber += History.pageSize
-    }
-
     headers: ["#", "时间", "吊重(t)", "幅度(m)", "高度(m)", "回转(°)", "力矩(%)", "风速(m/s)", "工作循环"]
     widths: [80, 150, 70, 70, 70, 70, 70, 70, 100]
     delegate: HistoryElement {

@@ -2,7 +2,9 @@ import QtQuick 2.10
 import "../js/history.js" as History
 
 // What both history tables share: the header, the rows below it, the numbering of the page
-// on screen and what an empty answer means for the paging buttons.
+// on screen and what an empty answer means for the paging buttons. A page of records can hold
+// any number of rows (an alarm record gives one row per entry), so the numbering steps back
+// by the row counts of the pages left.
 Item {
     id: table
 
@@ -14,6 +16,8 @@ Item {
     property int startNumber: 0
     // The last later page was empty.
     property bool nextEndStatus: false
+    // Row counts of the pages left by "next", the latest last.
+    property var numberOffset: []
 
     signal toast(string text)
     signal pagingShown(bool shown)
@@ -43,8 +47,26 @@ Item {
         toast(History.noData)
     }
 
+    function previousNumber() {
+        var offsets = numberOffset
+        startNumber = offsets.length > 0 ? startNumber - offsets.pop() : 0
+        numberOffset = offsets
+    }
+
+    function nextNumber() {
+        if (nextEndStatus) {
+            toast(History.noData)
+            return
+        }
+        var offsets = numberOffset
+        offsets.push(rowModel.count)
+        numberOffset = offsets
+        startNumber += rowModel.count
+    }
+
     function resetNumber() {
         startNumber = 0
+        numberOffset = []
     }
 
     function clear() {

@@ -42,11 +42,6 @@ Rectangle {
         topAnimation.getTowerData(data)
     }
 
-    // The rated load field keeps its value: the next live data brings the rated load.
-    function getWorkSet(data) {
-        topAnimation.getWorkSet(data)
-    }
-
     function getCollideList(data) { topAnimation.getCollideList(data) }
     function getCollideListData(data) { topAnimation.getCollideListData(data) }
     function getCollideListStatus(data) { topAnimation.getCollideListStatus(data) }

@@ -20,10 +20,6 @@ Rectangle {
             planform.getCurrentSelfData(parseFloat(data[4]), parseFloat(data[6]), animationArmLen)
     }
 
-    // The jib length comes from the own crane (the owner hands it the work set).
-    function getWorkSet(data) {
-    }
-
     function mergeAndDraw() {
         if (planform.collideStatus.length === 0 || planform.collideProperyArry.length === 0)
             return
