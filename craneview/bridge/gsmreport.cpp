@@ -1,8 +1,8 @@
 #include "gsmreport.h"
 
-#include <QJsonValue>
+#include "busjson.h"
 
-#include <cmath>
+#include <QJsonValue>
 
 namespace GsmReport {
 
@@ -15,10 +15,7 @@ QString integerField(const QJsonObject &gsm, const char *key)
     if (value.isUndefined())
         return missing;
     // A value that is not a whole number (a text included) reads as 0.
-    double number = value.isDouble() ? value.toDouble() : 0.0;
-    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 2147483647.0)
-        number = 0.0;
-    return QString::number(qint64(number));
+    return QString::number(BusJson::wholeNumber(value).value_or(0));
 }
 
 QString numberField(const QJsonObject &gsm, const char *key)

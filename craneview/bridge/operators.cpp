@@ -1,5 +1,6 @@
 #include "operators.h"
 
+#include "busjson.h"
 #include "jsontemplate.h"
 
 #include <QJsonArray>
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Operators {
 
@@ -99,12 +99,8 @@ QString deletion(qint64 timestamp, const QString &id)
 
 int permissionOf(const QJsonValue &value)
 {
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (number != std::trunc(number) || number < 0 || number > highestPermission)
-        return 0;
-    return int(number);
+    const std::optional<int> number = BusJson::wholeNumber(value);
+    return number && *number >= 0 && *number <= highestPermission ? *number : 0;
 }
 
 QList<PersonMsg> personList(const QJsonValue &registrations)

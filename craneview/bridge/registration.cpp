@@ -1,12 +1,12 @@
 #include "registration.h"
 
+#include "busjson.h"
 #include "jsontemplate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Registration {
 
@@ -73,12 +73,7 @@ std::optional<TypeNames> typeNames(int code)
 
 int integerId(const QJsonValue &id)
 {
-    if (!id.isDouble())
-        return 0;
-    const double value = id.toDouble();
-    if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) > 2147483647.0)
-        return 0;
-    return int(value);
+    return BusJson::wholeNumber(id).value_or(0);
 }
 
 QVector<QString> labelList(const QJsonValue &array)

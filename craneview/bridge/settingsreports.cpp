@@ -1,12 +1,13 @@
 #include "settingsreports.h"
 
+#include "busjson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QStringList>
 
-#include <cmath>
 #include <limits>
 
 namespace SettingsReports {
@@ -26,18 +27,6 @@ QString fixed(double value, int decimals)
 double numberOf(const QJsonValue &value)
 {
     return value.toDouble(missing);
-}
-
-// A whole number that fits an int; 0 for anything else (also 3.5, a text or 1e20).
-int wholeNumberOf(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number ||
-        number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-        return 0;
-    return static_cast<int>(number);
 }
 
 QString item(const QString &key, const QString &value)
@@ -69,7 +58,8 @@ QVector<WorksetElement> workset(const QJsonValue &value)
             const QLatin1String name(key);
             if (!object.contains(name))
                 return std::nullopt;
-            const int number = wholeNumberOf(object.value(name));
+            // A whole number that fits an int; 0 for anything else (also 3.5, a text or 1e20).
+            const int number = BusJson::wholeNumber(object.value(name)).value_or(0);
             element.items.append(item(name, QString::number(number)));
             return number;
         };

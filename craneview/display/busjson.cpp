@@ -5,6 +5,9 @@
 #include <QDebug>
 #include <QJsonDocument>
 
+#include <cmath>
+#include <limits>
+
 namespace BusJson {
 
 QByteArray textBytes(const QString &msg)
@@ -25,6 +28,17 @@ std::optional<QJsonObject> parseObject(const QString &msg)
         return std::nullopt;
     }
     return document->object();
+}
+
+std::optional<int> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number ||
+        number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(number);
 }
 
 } // namespace BusJson

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -15,5 +16,8 @@ QByteArray textBytes(const QString &msg);
 // The message's JSON object (an empty one for an array); a text that is not JSON, or whose
 // objects repeat a key, is logged (" json msg error:") and gives nothing.
 std::optional<QJsonObject> parseObject(const QString &msg);
+
+// A JSON number that is whole and fits an int; nothing for anything else (a text, 2.5, 1e20).
+std::optional<int> wholeNumber(const QJsonValue &value);
 
 } // namespace BusJson

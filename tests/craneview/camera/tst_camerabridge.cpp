@@ -64,6 +64,7 @@ private slots:
     void scanFindsTheCameraAndSetsBothStreams();
     void manualMovesOnlyWhileAutoFollowIsOff();
     void movesLeaveTheGuiThreadFree();
+    void absoluteMovesOnlyWithThreeNumbers();
     void remoteControlMovesAndStopsTheCamera();
     void resumeTimerSendsOneStop();
     void remoteCalibrationWithoutXSendsEightValues();
@@ -208,6 +209,33 @@ void CameraBridgeTest::movesLeaveTheGuiThreadFree()
     QCOMPARE(requestsOf(QStringLiteral("AbsoluteMove")).size(), 1);
     api->setAutoFallow(true);
     drainMoves();
+}
+
+void CameraBridgeTest::absoluteMovesOnlyWithThreeNumbers()
+{
+    // A position that is not a number never reaches the camera, by hand or by auto-follow
+    // (the camera was found and auto-follow is on).
+    camera->clearRecords();
+    QVERIFY(api->getAutoFallow());
+    const double unknown = qQNaN();
+    api->contrlAbsoluteCheckDev(0, unknown, 0.2, 0.3);
+    api->contrlAbsoluteCheckDev(0, 0.1, unknown, 0.3);
+    api->contrlAbsoluteCheckDev(0, 0.1, 0.2, unknown);
+    api->autoContrlAbsoluteCheckDev(1, unknown, 0.2, 0.3);
+    api->autoContrlAbsoluteCheckDev(1, 0.1, 0.2, unknown);
+    drainMoves();
+    QVERIFY2(requestsOf(QStringLiteral("AbsoluteMove")).isEmpty(),
+             "a position that is not a number went out");
+
+    api->contrlAbsoluteCheckDev(0, 0.25, -0.125, 0.5);
+    api->autoContrlAbsoluteCheckDev(1, 0.5, 0.25, 0.75);
+    drainMoves();
+    const QVector<FakeOnvifCamera::Request> moves = requestsOf(QStringLiteral("AbsoluteMove"));
+    QCOMPARE(moves.size(), 2);
+    QCOMPARE(moves.at(0).fields.value("Position/PanTilt@x").toDouble(), 0.25);
+    QCOMPARE(moves.at(0).fields.value("Position/PanTilt@y").toDouble(), -0.125);
+    QCOMPARE(moves.at(1).fields.value("Position/PanTilt@x").toDouble(), 0.5);
+    QCOMPARE(moves.at(1).fields.value("Position/PanTilt@y").toDouble(), 0.25);
 }
 
 void CameraBridgeTest::remoteControlMovesAndStopsTheCamera()
