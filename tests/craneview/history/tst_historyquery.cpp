@@ -186,6 +186,9 @@ void HistoryQueryTest::commandsAfterAnswersRequestPages_data()
                                             R"("end":9000,"max":25})";
     QTest::newRow("huge fractions count 0")
         << QStringList{"data|1e300|-1e19|25"} << R"({"type":"data","begin":0,"end":0,"max":25})";
+    QTest::newRow("the lowest 64-bit number counts 0")
+        << QStringList{"data|-9223372036854775808|9000|25"}
+        << R"({"type":"data","begin":0,"end":9000,"max":25})";
     QTest::newRow("a page size past an int counts 0")
         << QStringList{"data|1000|9000|3000000000"}
         << R"({"type":"data","begin":1000,"end":9000,"max":0})";
