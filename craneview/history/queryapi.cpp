@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -17,12 +16,13 @@ namespace {
 // a JSON number holds exactly count as 0 too.
 qint64 numberField(const QString &field)
 {
+    constexpr qint64 exact = qint64(1) << 53;
     bool ok = false;
     const qint64 whole = field.trimmed().toLongLong(&ok);
     if (ok)
-        return std::llabs(whole) <= (qint64(1) << 53) ? whole : 0;
+        return whole >= -exact && whole <= exact ? whole : 0;
     const double value = field.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > double(qint64(1) << 53))
+    if (!ok || !std::isfinite(value) || std::fabs(value) > double(exact))
         return 0;
     return qint64(value);
 }

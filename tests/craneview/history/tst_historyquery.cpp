@@ -177,6 +177,21 @@ void HistoryQueryTest::commandsAfterAnswersRequestPages_data()
         << QStringList{"alarm|||"} << R"({"type":"alarm","begin":0,"end":0,"max":0})";
     QTest::newRow("fractions are cut") << QStringList{"data|1000.9|9000|25"}
                                        << R"({"type":"data","begin":1000,"end":9000,"max":25})";
+    // A request carries its times as JSON numbers: a time they cannot hold exactly is no time.
+    QTest::newRow("whole numbers past 2^53 count 0")
+        << QStringList{"data|9007199254740993|-9007199254740993|25"}
+        << R"({"type":"data","begin":0,"end":0,"max":25})";
+    QTest::newRow("2^53 itself is kept") << QStringList{"data|9007199254740992|9000|25"}
+                                         << R"({"type":"data","begin":9007199254740992,)"
+                                            R"("end":9000,"max":25})";
+    QTest::newRow("huge fractions count 0")
+        << QStringList{"data|1e300|-1e19|25"} << R"({"type":"data","begin":0,"end":0,"max":25})";
+    QTest::newRow("the lowest 64-bit number counts 0")
+        << QStringList{"data|-9223372036854775808|9000|25"}
+        << R"({"type":"data","begin":0,"end":9000,"max":25})";
+    QTest::newRow("a page size past an int counts 0")
+        << QStringList{"data|1000|9000|3000000000"}
+        << R"({"type":"data","begin":1000,"end":9000,"max":0})";
     QTest::newRow("three fields ask nothing") << QStringList{"data|1000|9000"} << QString();
     QTest::newRow("an unknown command asks nothing") << QStringList{"refresh"} << QString();
 }

@@ -38,6 +38,7 @@ private slots:
     void picksOurAddressFromAListOfAddresses();
     void replacesTheTableOnEveryDiscovery();
     void endsAtItsTimeOutWhileOtherCamerasKeepAnswering();
+    void endsAtItsTimeOutWhileAnswersKeepTrickling();
 
 private:
     FakeCameras m_cameras;
@@ -206,6 +207,26 @@ void OnvifDiscoveryTest::endsAtItsTimeOutWhileOtherCamerasKeepAnswering()
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
     // 60 answers with a pause each would take twelve seconds.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(discovered(), QStringList{ours->deviceServiceAddress()});
+}
+
+// The time-out counts from the probe, not from the last answer: a camera that keeps answering
+// now and then (a noisy network, a device that repeats itself) cannot stretch a discovery.
+void OnvifDiscoveryTest::endsAtItsTimeOutWhileAnswersKeepTrickling()
+{
+    FakeOnvifCamera::Settings others;
+    for (int i = 0; i < 40; ++i)
+        others.discoveryAnswers
+            << QStringLiteral("http://192.168.1.%1/onvif/device_service").arg(100 + i);
+    others.discoveryAnswerSpacingMs = 100;
+    m_cameras.start(others);
+    FakeOnvifCamera *ours = m_cameras.start(FakeOnvifCamera::Settings());
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
+    // The answers go on for four seconds; the time-out is 0.7 s.
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(discovered(), QStringList{ours->deviceServiceAddress()});
 }
 

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QUuid>
 
@@ -172,6 +173,9 @@ private:
                 m_settings.discoveryAnswers.isEmpty()
                     ? QStringList{m_base + QStringLiteral("/onvif/device_service")}
                     : m_settings.discoveryAnswers;
+            const QHostAddress sender = datagram.senderAddress();
+            const auto senderPort = static_cast<quint16>(datagram.senderPort());
+            int delayMs = 0;
             for (const QString &xaddrs : answers) {
                 QString answer = fixture(QStringLiteral("probe-matches.xml"));
                 answer.replace(QStringLiteral("%MESSAGE_ID%"),
@@ -179,8 +183,14 @@ private:
                 answer.replace(QStringLiteral("%ENDPOINT_ID%"), m_endpointId);
                 answer.replace(QStringLiteral("%RELATES_TO%"), xmlEscaped(probe.messageId));
                 answer.replace(QStringLiteral("%XADDRS%"), xmlEscaped(xaddrs));
-                m_udp->writeDatagram(answer.toUtf8(), datagram.senderAddress(),
-                                     static_cast<quint16>(datagram.senderPort()));
+                if (m_settings.discoveryAnswerSpacingMs <= 0) {
+                    m_udp->writeDatagram(answer.toUtf8(), sender, senderPort);
+                    continue;
+                }
+                QTimer::singleShot(delayMs, this, [this, answer, sender, senderPort] {
+                    m_udp->writeDatagram(answer.toUtf8(), sender, senderPort);
+                });
+                delayMs += m_settings.discoveryAnswerSpacingMs;
             }
         }
     }

@@ -32,6 +32,8 @@ public:
         // XAddrs texts sent in answer to each probe, one datagram each; empty: the camera's
         // own device-service address.
         QStringList discoveryAnswers;
+        // Milliseconds between two of those datagrams; 0: all at once.
+        int discoveryAnswerSpacingMs = 0;
     };
 
     struct Probe
