@@ -5,19 +5,7 @@
 
 #include <QJsonObject>
 
-#include <cmath>
-
 // Cellular link status: "Local/GSM" to the nine texts of the 4G card.
-
-namespace {
-qint64 timestampOf(const QJsonValue &value)
-{
-    const double number = value.toDouble(0.0);
-    if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
-        return 0;
-    return qint64(number);
-}
-} // namespace
 
 void QmlApi::gsmData(QString msg)
 {
@@ -27,7 +15,7 @@ void QmlApi::gsmData(QString msg)
     const QJsonObject object = parsed.value_or(QJsonObject());
 
     if (parsed && object.contains(QLatin1String("timestamp"))) {
-        const qint64 timestamp = timestampOf(object.value(QLatin1String("timestamp")));
+        const qint64 timestamp = BusJson::truncatedNumber(object.value(QLatin1String("timestamp")));
         currentTowerData.timestamp = timestamp;
         if (gsmGate.passes(timestamp) &&
             object.value(QLatin1String("upload")).toString() == QLatin1String("gsm")) {

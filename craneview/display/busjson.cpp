@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QJsonDocument>
+#include <QVariant>
 
 #include <cmath>
 #include <limits>
@@ -39,6 +40,19 @@ std::optional<int> wholeNumber(const QJsonValue &value)
         number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(number);
+}
+
+qint64 truncatedNumber(const QJsonValue &value)
+{
+    const QVariant variant = value.toVariant();
+    if (variant.type() == QVariant::LongLong)
+        return variant.toLongLong();
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
+        return 0;
+    return qint64(number);
 }
 
 } // namespace BusJson

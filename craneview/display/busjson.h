@@ -20,4 +20,8 @@ std::optional<QJsonObject> parseObject(const QString &msg);
 // A JSON number that is whole and fits an int; nothing for anything else (a text, 2.5, 1e20).
 std::optional<int> wholeNumber(const QJsonValue &value);
 
+// A number cut to a whole one (time stamps in milliseconds and the like); 0 when it is missing,
+// no number, or beyond what 64 bits hold.
+qint64 truncatedNumber(const QJsonValue &value);
+
 } // namespace BusJson

@@ -11,14 +11,6 @@
 namespace {
 constexpr double noValue = TowerRecord::noValue;
 
-qint64 timestampOf(const QJsonValue &value)
-{
-    const double number = value.toDouble(0.0);
-    if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
-        return 0;
-    return qint64(number);
-}
-
 double number(const QJsonObject &object, const char *key)
 {
     return object.value(QLatin1String(key)).toDouble(noValue);
@@ -109,7 +101,7 @@ void Myjson::myStringToJson(QString msg)
         qDebug() << "current json data not find timestamp!!";
         return;
     }
-    const qint64 timestamp = timestampOf(object.value(QLatin1String("timestamp")));
+    const qint64 timestamp = BusJson::truncatedNumber(object.value(QLatin1String("timestamp")));
     mydata.timestamp = timestamp;
     if (!dataGate.passes(timestamp))
         return;
@@ -141,7 +133,7 @@ void Myjson::myAlarm(QString msg)
     const QJsonObject &object = *parsed;
     if (!object.contains(QLatin1String("timestamp")))
         return;
-    const qint64 timestamp = timestampOf(object.value(QLatin1String("timestamp")));
+    const qint64 timestamp = BusJson::truncatedNumber(object.value(QLatin1String("timestamp")));
     mydata.timestamp = timestamp;
     if (!alarmGate.passes(timestamp))
         return;

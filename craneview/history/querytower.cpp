@@ -23,23 +23,11 @@ QString formatted(const QJsonValue &value, int decimals, double scale = 1.0)
     return QString::fromLatin1(buffer);
 }
 
-// A number as a whole number (truncated); 0 when it is missing or no number.
-qint64 wholeNumber(const QJsonValue &value)
-{
-    const QVariant variant = value.toVariant();
-    if (variant.type() == QVariant::LongLong)
-        return variant.toLongLong();
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
-        return 0;
-    return qint64(number);
-}
+using BusJson::truncatedNumber;
 
 int level(const QJsonValue &value)
 {
-    const qint64 number = wholeNumber(value);
+    const qint64 number = truncatedNumber(value);
     return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()
                ? int(number)
                : 0;
@@ -105,8 +93,8 @@ QVector<QString> QueryTower::queryAnalyse(QJsonValue result)
         return tempStringList;
     }
     const QJsonObject summary = object.value(QStringLiteral("summary")).toObject();
-    currentStartTime = wholeNumber(summary.value(QStringLiteral("begin")));
-    currentEndTime = wholeNumber(summary.value(QStringLiteral("end")));
+    currentStartTime = truncatedNumber(summary.value(QStringLiteral("begin")));
+    currentEndTime = truncatedNumber(summary.value(QStringLiteral("end")));
 
     const QJsonArray records = data.toArray();
     for (const QJsonValue &entry : records) {
@@ -114,7 +102,7 @@ QVector<QString> QueryTower::queryAnalyse(QJsonValue result)
             continue;
         const QJsonObject record = entry.toObject();
         const QString timestamp =
-            QString::number(wholeNumber(record.value(QStringLiteral("timestamp"))));
+            QString::number(truncatedNumber(record.value(QStringLiteral("timestamp"))));
         if (recvDataType == QLatin1String("data")) {
             tempString = QStringLiteral("timestamp:") + timestamp;
             analyseGeneric(record.value(QStringLiteral("generic")));
