@@ -218,8 +218,8 @@ void JCJJ::publishReports(const QString &prefix)
 void JCJJ::slewingCheck(tBasis &record, const FoundationData &neighbour, const QString &ownName)
 {
     QVector3D ownBegin, ownEnd, neighbourBegin, neighbourEnd, nearest;
-    rotationT3D(MParameter, MParameter.armlen, 0, &ownBegin, &ownEnd, 0);
-    rotationT3D(neighbour, neighbour.armlen, 0, &neighbourBegin, &neighbourEnd, 1);
+    rotationT3D(MParameter, planReach(MParameter), 0, &ownBegin, &ownEnd, 0);
+    rotationT3D(neighbour, planReach(neighbour), 0, &neighbourBegin, &neighbourEnd, 1);
     const float distance = LineTLone(ownBegin, ownEnd, neighbourBegin, neighbourEnd, nearest);
     const float threshold = 2 * MParameter.safelen;
 

@@ -45,6 +45,12 @@ public:
     static float HcalculateDegree(float a, float b);
     static QPointF calculateEndpoint(const QPointF &p, float length, float angle);
     static QPointF Local_basis(float length, float angle);
+    // A crane whose work-set type names a luffing jib ("swingboom") with a usable jib length and
+    // travel; one without them keeps the flat form (logged once per crane).
+    static bool isLuffing(const FoundationData &f);
+    // How far the jib reaches in plan: a luffing jib its working radius (travel clamped to
+    // [0, jib length]), any other the jib length.
+    static float planReach(const FoundationData &f);
     // Heading of a crane in the collision frame; `neighbour` 0 is the own crane.
     static float heading(const FoundationData &f, int neighbour);
     static void rotationT3D(const FoundationData &f, float length, float z, QVector3D *begin,
