@@ -124,6 +124,7 @@ private slots:
     void raisesStructureAlarmJibAgainstRope();
     void luffingJibsRaiseWhatTheirPartsReach_data();
     void luffingJibsRaiseWhatTheirPartsReach();
+    void ownMovementRechecksOnlineNeighbours();
     void republishesWhatIsRaisedOnRequest();
     void identicalMessagesSendReportsOnce();
     void reportsGoToPlatformOnlyUnderCompleteOwnTopic();
@@ -357,6 +358,48 @@ void CollisionEngineTest::luffingJibsRaiseWhatTheirPartsReach()
     }
     texts.sort();
     QCOMPARE(texts, raised);
+}
+
+void CollisionEngineTest::ownMovementRechecksOnlineNeighbours()
+{
+    JCJJ engine;
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
+    AlarmSpy alarms(&engine);
+
+    // The own jib points away (along -x), 20 m in plan from the neighbour's, which points at
+    // the own mast; the neighbour reports once and falls silent.
+    FoundationData own = ownCrane();
+    own.rotation = 180;
+    own.offset = 7;
+    engine.mylocal(own);
+    engine.CollideSlots(neighbourCrane());
+    QCOMPARE(alarms.spy.size(), 0);
+
+    // The own crane slews into it: raised on this one own record, and only once.
+    own.rotation = 0;
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 1);
+    const QString expectedText = QStringLiteral("回转距离进人T2塔机\n回转区还有0.00米");
+    QCOMPARE(alarms.spy.at(0).at(0).toString(), expectedText);
+    QCOMPARE(alarms.spy.at(0).at(1).toInt(), 15);
+    QCOMPARE(alarms.spy.at(0).at(3).toBool(), true);
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 1);
+    QCOMPARE(engine.ownRecord().offset, 7.0f); // the own record stays as it arrived
+
+    // And out again: withdrawn with the same text.
+    own.rotation = 180;
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 2);
+    QCOMPARE(alarms.spy.at(1).at(0).toString(), expectedText);
+    QCOMPARE(alarms.spy.at(1).at(3).toBool(), false);
+
+    // An offline neighbour's last position is no longer trusted.
+    for (int tick = 0; tick <= JCJJ::onlineAgeLimit; ++tick)
+        engine.ageNeighbours();
+    own.rotation = 0;
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 2);
 }
 
 void CollisionEngineTest::republishesWhatIsRaisedOnRequest()
