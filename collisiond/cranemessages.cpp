@@ -84,6 +84,20 @@ bool Worksetdata(const QJsonObject &object, FoundationData *record)
     return false;
 }
 
+bool isScreenOnlineReport(const QJsonObject &message)
+{
+    if (message.value(QLatin1String("upload")).toString() != QLatin1String("status"))
+        return false;
+    const QJsonArray elements = message.value(QLatin1String("status")).toArray();
+    for (const QJsonValue &element : elements) {
+        const QJsonObject status = element.toObject();
+        if (status.value(QLatin1String("object")).toString() == QLatin1String("KOSA") &&
+            status.value(QLatin1String("status")).toString() == QLatin1String("online"))
+            return true;
+    }
+    return false;
+}
+
 QString platformDataPrefix(int type, const QString &company, const QString &department,
                            const QString &project, const QString &vendor, const QString &owner)
 {

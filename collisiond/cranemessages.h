@@ -22,6 +22,10 @@ bool Worksetdata(const QJsonObject &object, FoundationData *record);
 // department, project, vendor or owner id is not a usable topic level.
 bool parseJsonObject(const QJsonObject &message, FoundationData &record);
 
+// True for the screen's announcement that it is online: a status report ("upload" "status")
+// whose "status" array holds {"object": "KOSA", "status": "online"}.
+bool isScreenOnlineReport(const QJsonObject &message);
+
 // Platform topic prefix forms: data form F/type/0/company/department/project/vendor/owner/0/
 // and subscription form F/type/0/company/department/project/+/+/+/.
 QString platformDataPrefix(int type, const QString &company, const QString &department,

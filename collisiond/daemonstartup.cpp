@@ -40,6 +40,7 @@ DaemonWorkers startDaemonWorkers()
     QObject::connect(engine, &JCJJ::CollideMessageSignals, local, &LocalData::AlarmSlots);
     QObject::connect(local, &LocalData::LocalLinkConnectedSignal, engine,
                      &JCJJ::republishRaisedAlarms);
+    QObject::connect(local, &LocalData::ScreenOnlineSignal, engine, &JCJJ::republishRaisedAlarms);
     QObject::connect(engine, &JCJJ::VicinityAttributeSignals, local,
                      &LocalData::VicinityAttributeSlots);
     QObject::connect(engine, &JCJJ::VicinitytoVSignals, platform,

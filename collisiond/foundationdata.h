@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // One crane as the daemon knows it: dimensions from the work set and the state files, the
 // live pose, identifiers and the two platform topic prefixes. Lengths in metres, angles in
@@ -73,4 +74,7 @@ struct tBasis
     // [own part][neighbour part], part order jib, mast, hoist rope, counter-jib; empty = clear.
     std::array<std::array<QString, partCount>, partCount> structureAlarmTexts;
     qint32 ageTicks = 0; // engine ticks since the neighbour's last matched message
+    // The neighbour's last matched record, for the checks run when the own crane moves; none
+    // until it reports after the start.
+    std::optional<FoundationData> lastRecord;
 };

@@ -94,6 +94,7 @@ void JCJJ::mylocal(FoundationData data)
         return;
     }
     MParameter = data;
+    recheckOnlineNeighbours();
 }
 
 void JCJJ::CollideSlots(FoundationData foundata)
@@ -117,13 +118,7 @@ void JCJJ::CollideSlots(FoundationData foundata)
     if (index < 0)
         return;
     tBasis &record = basis[index];
-
-    // Place the pair in its collision frame.
-    FoundationData neighbour = foundata;
-    neighbour.location_X = record.location_X;
-    neighbour.location_Y = 0;
-    neighbour.offset = record.hoffset;
-    MParameter.offset = record.moffset;
+    const FoundationData neighbour = placePair(record, foundata);
 
     record.armlen = foundata.armlen;
     record.reararm = foundata.reararm;
@@ -135,10 +130,41 @@ void JCJJ::CollideSlots(FoundationData foundata)
     record.heightzero = foundata.heightzero;
     record.armwidth = foundata.armwidth;
     record.ageTicks = 0;
+    record.lastRecord = foundata;
 
     publishReports(MParameter.MqttDataTop + MParameter.top);
-    slewingCheck(record, neighbour, MParameter.MqttDataTop + MParameter.top);
+    const float slewingDistance =
+        slewingCheck(record, neighbour, MParameter.MqttDataTop + MParameter.top);
+    qDebug() << neighbour.name << "回转到回转" << slewingDistance;
     structureCheck(record, neighbour, MParameter.MqttDataTop + MParameter.top);
+}
+
+FoundationData JCJJ::placePair(const tBasis &record, const FoundationData &incoming)
+{
+    FoundationData neighbour = incoming;
+    neighbour.location_X = record.location_X;
+    neighbour.location_Y = 0;
+    neighbour.offset = record.hoffset;
+    MParameter.offset = record.moffset;
+    return neighbour;
+}
+
+void JCJJ::recheckOnlineNeighbours()
+{
+    // A silent neighbour still stands where it last reported: the own jib slewing into it must
+    // raise the alarm without waiting for its next record.
+    QMutexLocker locker(&m_mutex);
+    const float ownOffset = MParameter.offset;
+    const QString ownName = MParameter.MqttDataTop + MParameter.top;
+    for (tBasis &record : basis) {
+        if (!record.lastRecord || record.ageTicks > onlineAgeLimit)
+            continue;
+        const FoundationData neighbour = placePair(record, *record.lastRecord);
+        slewingCheck(record, neighbour, ownName);
+        structureCheck(record, neighbour, ownName);
+    }
+    // The own record stays as it arrived: placing each pair turned it.
+    MParameter.offset = ownOffset;
 }
 
 void JCJJ::republishRaisedAlarms()
@@ -215,11 +241,11 @@ void JCJJ::publishReports(const QString &prefix)
     }
 }
 
-void JCJJ::slewingCheck(tBasis &record, const FoundationData &neighbour, const QString &ownName)
+float JCJJ::slewingCheck(tBasis &record, const FoundationData &neighbour, const QString &ownName)
 {
     QVector3D ownBegin, ownEnd, neighbourBegin, neighbourEnd, nearest;
-    rotationT3D(MParameter, MParameter.armlen, 0, &ownBegin, &ownEnd, 0);
-    rotationT3D(neighbour, neighbour.armlen, 0, &neighbourBegin, &neighbourEnd, 1);
+    rotationT3D(MParameter, planReach(MParameter), 0, &ownBegin, &ownEnd, 0);
+    rotationT3D(neighbour, planReach(neighbour), 0, &neighbourBegin, &neighbourEnd, 1);
     const float distance = LineTLone(ownBegin, ownEnd, neighbourBegin, neighbourEnd, nearest);
     const float threshold = 2 * MParameter.safelen;
 
@@ -233,7 +259,7 @@ void JCJJ::slewingCheck(tBasis &record, const FoundationData &neighbour, const Q
         emit CollideMessageSignals(record.slewingAlarmText, slewingAlarmLevel, ownName, false);
         record.alarmLatched = false;
     }
-    qDebug() << neighbour.name << "回转到回转" << distance;
+    return distance;
 }
 
 void JCJJ::structureCheck(tBasis &record, const FoundationData &neighbour, const QString &ownName)

@@ -13,7 +13,8 @@
 // The collision engine. It keeps the neighbour list, places each neighbour on a plan frame
 // centred on the own crane and, whenever a neighbour's record arrives, refreshes it,
 // publishes the vicinity reports that changed and runs the slewing check (jib against jib in
-// plan) and the structure check (four parts against four parts in 3D) for that pair.
+// plan) and the structure check (four parts against four parts in 3D) for that pair. Whenever
+// the own record arrives, it runs both checks again against every online neighbour.
 //
 // The object lives in the main thread, where its slots run; its own thread only ages the
 // neighbour list once per tick. The list is shared by the two and guarded by one mutex.
@@ -45,6 +46,12 @@ public:
     static float HcalculateDegree(float a, float b);
     static QPointF calculateEndpoint(const QPointF &p, float length, float angle);
     static QPointF Local_basis(float length, float angle);
+    // A crane whose work-set type names a luffing jib ("swingboom") with a usable jib length and
+    // travel; one without them keeps the flat form (logged once per crane).
+    static bool isLuffing(const FoundationData &f);
+    // How far the jib reaches in plan: a luffing jib its working radius (travel clamped to
+    // [0, jib length]), any other the jib length.
+    static float planReach(const FoundationData &f);
     // Heading of a crane in the collision frame; `neighbour` 0 is the own crane.
     static float heading(const FoundationData &f, int neighbour);
     static void rotationT3D(const FoundationData &f, float length, float z, QVector3D *begin,
@@ -71,7 +78,8 @@ public:
                                           qint64 timestamp);
 
 public slots:
-    // The own crane, on every live-data message of the local bus.
+    // The own crane, on every live-data message of the local bus; runs both checks again
+    // against every online neighbour with its last record.
     void mylocal(FoundationData data);
     // One neighbour heard on the platform broker, with its fresh pose.
     void CollideSlots(FoundationData foundata);
@@ -93,8 +101,14 @@ protected:
 
 private:
     void positionNeighbour(const FoundationData &incoming);
+    // The neighbour's record placed in the collision frame of its pair; turns the own record
+    // to match.
+    FoundationData placePair(const tBasis &record, const FoundationData &incoming);
+    // Both checks against every online neighbour's last record, after the own crane moved.
+    void recheckOnlineNeighbours();
     void publishReports(const QString &prefix);
-    void slewingCheck(tBasis &record, const FoundationData &incoming, const QString &ownName);
+    // Returns the distance in plan.
+    float slewingCheck(tBasis &record, const FoundationData &incoming, const QString &ownName);
     void structureCheck(tBasis &record, const FoundationData &incoming, const QString &ownName);
     bool writeNeighbourFile() const;
 

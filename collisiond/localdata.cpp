@@ -23,8 +23,19 @@ const QString alarmTopic = QStringLiteral("Local/Alarm");
 const QString attributeTopic = QStringLiteral("Local/Vicinity/Attribute/TEXT");
 const QString attitudeTopic = QStringLiteral("Local/Vicinity/Attitude/TEXT");
 const QString statusTopic = QStringLiteral("Local/Vicinity/Status/TEXT");
+// Where the screen announces itself online (and sends its calibration requests).
+const QString screenTopic = QStringLiteral("Local/KOSA/Tx");
 
-enum class LocalTopic { LiveData, Workset, Identity, AlarmSlots, Collide, DeviceId, Other };
+enum class LocalTopic {
+    LiveData,
+    Workset,
+    Identity,
+    AlarmSlots,
+    Collide,
+    DeviceId,
+    ScreenAnnouncement,
+    Other
+};
 
 // The first word found decides, in this order.
 LocalTopic classify(const QString &topic)
@@ -41,6 +52,8 @@ LocalTopic classify(const QString &topic)
         return LocalTopic::Collide;
     if (topic.contains(QLatin1String("Local/DUID")))
         return LocalTopic::DeviceId;
+    if (topic == screenTopic)
+        return LocalTopic::ScreenAnnouncement;
     return LocalTopic::Other;
 }
 
@@ -156,6 +169,10 @@ void LocalData::onReceived(const QMQTT::Message &message)
     case LocalTopic::DeviceId:
         onDeviceId(object);
         break;
+    case LocalTopic::ScreenAnnouncement:
+        if (isScreenOnlineReport(object))
+            emit ScreenOnlineSignal();
+        break;
     case LocalTopic::Collide:
     case LocalTopic::Other:
         break;
@@ -246,7 +263,16 @@ void LocalData::onLinkConnected()
     m_heldWithdrawals.clear();
     for (const Withdrawal &withdrawal : held)
         publishAlarm(withdrawal.alarm, withdrawal.level, false);
+    republishRetainedReports();
     emit LocalLinkConnectedSignal();
+}
+
+void LocalData::republishRetainedReports()
+{
+    // The bus keeps no retained message across its own restart, and a report sent while it
+    // was down was dropped: a screen subscribing now would get no neighbour list.
+    for (auto report = m_retainedReports.cbegin(); report != m_retainedReports.cend(); ++report)
+        onRegDevice(report.key(), report.value());
 }
 
 void LocalData::onLinkDisconnected()
@@ -256,6 +282,7 @@ void LocalData::onLinkDisconnected()
 
 void LocalData::VicinityAttributeSlots(QString string)
 {
+    m_retainedReports.insert(attributeTopic, string);
     onRegDevice(attributeTopic, string);
 }
 
@@ -266,5 +293,6 @@ void LocalData::VicinityAttitudeSlots(QString string)
 
 void LocalData::VicinityStatusSlots(QString string)
 {
+    m_retainedReports.insert(statusTopic, string);
     onRegDevice(statusTopic, string);
 }

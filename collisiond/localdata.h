@@ -4,6 +4,8 @@
 
 #include <busframe.h>
 
+#include <QMap>
+
 // Client of the local-bus link: subscribes "Local/#" on every connection and publishes with
 // its own settings (the two vicinity reports that late subscribers need are retained).
 class LocalClient : public MqttClientBase
@@ -54,6 +56,9 @@ signals:
     void Radiosignals(QString string);
     // The local bus is (again) connected: the engine raises its raised alarms once more.
     void LocalLinkConnectedSignal();
+    // The screen announced itself online; it may have come back after the alarms were raised
+    // again on the reconnection, so the engine raises them once more.
+    void ScreenOnlineSignal();
 
 protected:
     void run() override;
@@ -66,6 +71,7 @@ private:
     void onDeviceId(const QJsonObject &object);
     void announcePlatformIdentity();
     void publishAlarm(const QString &alarm, int level, bool triggered);
+    void republishRetainedReports();
 
     struct Withdrawal
     {
@@ -79,4 +85,6 @@ private:
     // lost there is raised again by the engine after the reconnection; a withdrawal lost
     // there would leave the screen showing an alarm that has ended, so it is kept.
     QList<Withdrawal> m_heldWithdrawals;
+    // The last text of each retained report (topic -> text), sent again on every connection.
+    QMap<QString, QString> m_retainedReports;
 };

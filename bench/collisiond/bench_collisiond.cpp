@@ -1,6 +1,9 @@
-// Prints two figures of the anti-collision daemon:
+// Prints three figures of the anti-collision daemon:
 //  - the cost of one neighbour message, from the platform link receiving it to the reports
 //    handed to the bus links, against the number of neighbours in the list (1, 10, 50);
+//  - the cost of one own live-data message (up to 10 a second), from the local link receiving
+//    it to the checks against every online neighbour and the alarms handed on, with 1, 10 and
+//    50 online neighbours;
 //  - segment-distance calls per second.
 // Everything runs in-process on the daemon's own objects, wired as the daemon wires them;
 // the bus clients are not started, so the figure excludes the broker round trip.
@@ -52,13 +55,16 @@ QByteArray liveData(double rotation)
         .toUtf8();
 }
 
-double microsecondsPerMessage(int neighbourCount)
+QByteArray neighbourWorkset()
 {
-    writeNeighbourFile(neighbourCount);
-    MqttThread platform;
-    LocalData local;
-    JCJJ engine;
+    return R"({"workset":[{"object":"general","armlen":60,"craneheight":50,"safelen":5,"fieldnumber":"T"}]})";
+}
+
+// The engine between the two links, wired as the daemon wires them.
+void wire(MqttThread &platform, LocalData &local, JCJJ &engine)
+{
     QObject::connect(&platform, &MqttThread::CollideSignal, &engine, &JCJJ::CollideSlots);
+    QObject::connect(&local, &LocalData::Localdatasignals, &engine, &JCJJ::mylocal);
     QObject::connect(&engine, &JCJJ::CollideMessageSignals, &local, &LocalData::AlarmSlots);
     QObject::connect(&engine, &JCJJ::VicinityAttributeSignals, &local,
                      &LocalData::VicinityAttributeSlots);
@@ -72,6 +78,15 @@ double microsecondsPerMessage(int neighbourCount)
                      &LocalData::VicinityAttitudeSlots);
     QObject::connect(&engine, qOverload<QString>(&JCJJ::VicinityStatusSignals), &local,
                      &LocalData::VicinityStatusSlots);
+}
+
+double microsecondsPerMessage(int neighbourCount)
+{
+    writeNeighbourFile(neighbourCount);
+    MqttThread platform;
+    LocalData local;
+    JCJJ engine;
+    wire(platform, local, engine);
     engine.ConfigureStaticRead();
 
     FoundationData own;
@@ -83,9 +98,8 @@ double microsecondsPerMessage(int neighbourCount)
 
     // The neighbour that talks is the last of the list.
     const QString sender = QStringLiteral("DEV-N%1").arg(neighbourCount - 1);
-    platform.onReceived(QMQTT::Message(
-        0, prefix + sender + QStringLiteral("/Workset"),
-        R"({"workset":[{"object":"general","armlen":60,"craneheight":50,"safelen":5,"fieldnumber":"T"}]})"));
+    platform.onReceived(
+        QMQTT::Message(0, prefix + sender + QStringLiteral("/Workset"), neighbourWorkset()));
 
     const int messages = 20000;
     QElapsedTimer timer;
@@ -94,6 +108,37 @@ double microsecondsPerMessage(int neighbourCount)
         // A moving jib, so every message rebuilds and sends the attitude report.
         platform.onReceived(
             QMQTT::Message(0, prefix + sender + QStringLiteral("/Data"), liveData(i % 360)));
+    }
+    return double(timer.nsecsElapsed()) / 1000.0 / messages;
+}
+
+double microsecondsPerOwnRecord(int neighbourCount)
+{
+    writeNeighbourFile(neighbourCount);
+    MqttThread platform;
+    LocalData local;
+    JCJJ engine;
+    wire(platform, local, engine);
+    engine.ConfigureStaticRead();
+
+    local.onReceived(QMQTT::Message(
+        0, QStringLiteral("Local/Config/Workset"),
+        R"({"workset":[{"object":"general","armlen":50,"craneheight":40,"reararm":15,"safelen":5,"fieldnumber":"T1","type":"crop"}]})"));
+    local.onLinkConnected(); // alarms go straight out, as while the bus is up
+    // Every neighbour reports once, so all are online with a last record.
+    for (int i = 0; i < neighbourCount; ++i) {
+        const QString sender = prefix + QStringLiteral("DEV-N%1").arg(i);
+        platform.onReceived(
+            QMQTT::Message(0, sender + QStringLiteral("/Workset"), neighbourWorkset()));
+        platform.onReceived(QMQTT::Message(0, sender + QStringLiteral("/Data"), liveData(0)));
+    }
+
+    const int messages = 20000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < messages; ++i) {
+        // The own jib slews round, into and out of the nearer neighbours.
+        local.onReceived(QMQTT::Message(0, QStringLiteral("Local/Data"), liveData((i * 7) % 360)));
     }
     return double(timer.nsecsElapsed()) / 1000.0 / messages;
 }
@@ -137,6 +182,10 @@ int main(int argc, char **argv)
     for (int neighbours : {1, 10, 50}) {
         std::fprintf(figures, "  neighbour message, %2d neighbours: %8.1f us\n", neighbours,
                      microsecondsPerMessage(neighbours));
+    }
+    for (int neighbours : {1, 10, 50}) {
+        std::fprintf(figures, "  own record, %2d online neighbours: %8.1f us\n", neighbours,
+                     microsecondsPerOwnRecord(neighbours));
     }
     std::fprintf(figures, "  segment distance: %.1f million calls/s\n",
                  segmentCallsPerSecond() / 1e6);

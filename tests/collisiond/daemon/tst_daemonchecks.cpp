@@ -4,6 +4,7 @@
 #include <brokerfixture.h>
 #include <busobserver.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,14 +40,16 @@ private slots:
     void keepsCheckingAfterBrokerComesBack();
     void safeDistanceOfZeroKeepsTheChecksOn();
     void alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards();
+    void screenBackAfterTheDaemonGetsNeighbourListAndAlarm();
 
 private:
     // The own crane with one neighbour, T2, whose jib points away from the own one.
     void startBesideNeighbourFarApart(const PlatformPeer &neighbour);
     void stopLocalBus();
-    // Starts the local broker and an observer of "Local/Alarm" while the daemon is held, so
-    // the observer hears whatever the daemon sends on its reconnection.
-    std::unique_ptr<BusObserver> restartLocalBus();
+    // Starts the local broker and an observer of `filters` while the daemon is held, so the
+    // observer hears whatever the daemon sends on its reconnection.
+    std::unique_ptr<BusObserver> restartLocalBus(const QStringList &filters = {
+                                                     QStringLiteral("Local/Alarm")});
 };
 
 void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
@@ -251,7 +254,7 @@ void DaemonChecksTest::stopLocalBus()
     QVERIFY(m_daemon->waitForOutput(lost, before + 1));
 }
 
-std::unique_ptr<BusObserver> DaemonChecksTest::restartLocalBus()
+std::unique_ptr<BusObserver> DaemonChecksTest::restartLocalBus(const QStringList &filters)
 {
     const QString localSubscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
     const int before = m_daemon->countInOutput(localSubscribed);
@@ -260,7 +263,7 @@ std::unique_ptr<BusObserver> DaemonChecksTest::restartLocalBus()
     auto thaw = qScopeGuard([this] { m_daemon->thaw(); });
     if (!TestSupport::BrokerFixture::start(TestSupport::BrokerFixture::localPort))
         return nullptr;
-    auto alarms = std::make_unique<BusObserver>(1883, QStringList{QStringLiteral("Local/Alarm")});
+    auto alarms = std::make_unique<BusObserver>(1883, filters);
     if (!alarms->isConnected())
         return nullptr;
     thaw.dismiss();
@@ -298,6 +301,52 @@ void DaemonChecksTest::alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwar
     QCOMPARE(cleared.value("triggered").toBool(), false);
     QTest::qWait(300);
     QCOMPARE(alarms->messages().size(), 1);
+}
+
+void DaemonChecksTest::screenBackAfterTheDaemonGetsNeighbourListAndAlarm()
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    setUpOwnCrane(0, 10, 5);
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
+    sendNeighbourData(neighbour, 0, 40, 2); // the jibs overlap: the slewing alarm stands
+
+    // The local broker restarts and keeps nothing; the daemon is back before the screen and
+    // sends the list and the alarm to nobody but this probe.
+    const QString alarmTopic = QStringLiteral("Local/Alarm");
+    stopLocalBus();
+    std::unique_ptr<BusObserver> probe =
+        restartLocalBus({alarmTopic, QStringLiteral("Local/Vicinity/#")});
+    QVERIFY(probe);
+    QVERIFY(probe->waitForTopic(attributeTopic));
+    QVERIFY(probe->waitForTopic(statusTopic));
+    QVERIFY(probe->waitForTopic(alarmTopic));
+
+    // The screen's client comes back: the list is retained for it, the alarm is not.
+    BusObserver screen(1883, {alarmTopic, QStringLiteral("Local/Vicinity/#")});
+    QVERIFY(screen.isConnected());
+    QVERIFY(screen.waitForTopic(attributeTopic));
+    QVERIFY(screen.waitForTopic(statusTopic));
+    const ObservedMessage list = screen.messagesOn(attributeTopic).first();
+    QVERIFY(list.retained);
+    QCOMPARE(list.payload, fixture("e2e-vicinity-attribute.json"));
+    QVERIFY(screen.messagesOn(statusTopic).first().retained);
+    QVERIFY(screen.messagesOn(alarmTopic).isEmpty());
+
+    // It announces itself online as craneview does: the standing alarm is raised for it.
+    QVERIFY(TestSupport::publishOnBus(
+        QStringLiteral("Local/KOSA/Tx"),
+        QStringLiteral(R"({"version":"0.1.0","timestamp":"%1","upload":"status",)"
+                       R"("status":[{"object":"KOSA", "status":"online"}]})")
+            .arg(QDateTime::currentMSecsSinceEpoch())
+            .toUtf8()));
+    QVERIFY(screen.waitForTopic(alarmTopic));
+    const ObservedMessage alarm = screen.messagesOn(alarmTopic).first();
+    QVERIFY(!alarm.retained);
+    const QJsonObject element = alarmElement(alarm);
+    QCOMPARE(element.value("level").toInt(), 15);
+    QCOMPARE(element.value("triggered").toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(DaemonChecksTest)

@@ -46,6 +46,23 @@ FoundationData neighbourCrane(const QString &top = QStringLiteral("DEV-N1"))
     return n;
 }
 
+// A luffing jib (tip at the working radius `travel`) or a flat-top one, its jib foot at
+// `craneheight`, the hook reading measured down from where the rope leaves the jib.
+FoundationData crane(const QString &type, float armlen, float craneheight, float reararm,
+                     float travel, float height, float rotation)
+{
+    FoundationData f;
+    f.type = type;
+    f.heightzero = QStringLiteral("top");
+    f.armlen = armlen;
+    f.craneheight = craneheight;
+    f.reararm = reararm;
+    f.travel = travel;
+    f.height = height;
+    f.rotation = rotation;
+    return f;
+}
+
 QJsonObject neighbourEntry(const QString &top, const QString &name, double locationX)
 {
     return {{QStringLiteral("top"), top},
@@ -105,6 +122,9 @@ private slots:
     void raisesSlewingAlarmOnceAndWithdrawsWithSameText();
     void slewingAlarmRaisedAtExactlyTwiceSafeDistance();
     void raisesStructureAlarmJibAgainstRope();
+    void luffingJibsRaiseWhatTheirPartsReach_data();
+    void luffingJibsRaiseWhatTheirPartsReach();
+    void ownMovementRechecksOnlineNeighbours();
     void republishesWhatIsRaisedOnRequest();
     void identicalMessagesSendReportsOnce();
     void reportsGoToPlatformOnlyUnderCompleteOwnTopic();
@@ -262,6 +282,124 @@ void CollisionEngineTest::raisesStructureAlarmJibAgainstRope()
     QCOMPARE(alarms.atLevel(25).size(), 2);
     QCOMPARE(alarms.atLevel(25).last().at(0).toString(), expectedText);
     QCOMPARE(alarms.atLevel(25).last().at(3).toBool(), false);
+}
+
+void CollisionEngineTest::luffingJibsRaiseWhatTheirPartsReach_data()
+{
+    // Own crane at the origin, its jib along +x (rotation 0); the neighbour's mast at
+    // (neighbourX, 0), its jib along -x at rotation 0 and along +x at rotation 180. A luffing
+    // jib of length L with travel r has its tip at radius r, sqrt(L^2 - r^2) above its foot.
+    QTest::addColumn<FoundationData>("own");
+    QTest::addColumn<FoundationData>("neighbour");
+    QTest::addColumn<double>("neighbourX");
+    QTest::addColumn<QStringList>("raised");
+    const QString luffing = QStringLiteral("swingboom");
+    const QString flat = QStringLiteral("crop");
+
+    // Own tip at (35, 69.37): sqrt(45.69^2 - 35^2) = 29.37 above the foot at 40 m. The
+    // neighbour's counter-jib ends at (35, 70): 0.63 m above the tip, where the rope starts.
+    // In plan the own jib reaches 35, the neighbour's starts at 60: 25 m, above 2 x 3.
+    FoundationData own = crane(luffing, 45.69f, 40, 15, 35, 20, 0);
+    own.safelen = 3;
+    QTest::newRow("luffing tip under a counter-jib")
+        << own << crane(flat, 50, 70, 25, 20, 10, 180) << 60.0
+        << QStringList{QStringLiteral("\n吊绳到T2塔吊后臂\n0.63米"),
+                       QStringLiteral("\n大臂到T2塔吊后臂\n0.63米")};
+
+    // Own tip at (30, 80): sqrt(50^2 - 30^2) = 40 above 40 m; the neighbour's at (40, 70):
+    // sqrt(50^2 - 40^2) = 30 above 40 m. In plan the jibs end 10 m apart (= 2 x 5); in space
+    // the nearest parts are the own rope at x 30 and the neighbour's tip, 10 m apart.
+    own = crane(luffing, 50, 40, 15, 30, 20, 0);
+    QTest::newRow("luffing against luffing")
+        << own << crane(luffing, 50, 40, 15, 40, 10, 0) << 80.0
+        << QStringList{QStringLiteral("回转距离进人T2塔机\n回转区还有10.00米")};
+
+    // Travel 1 of 50: the tip at (1, 89.99), sqrt(2500 - 1) = 49.99 above 40 m, 2.01 m under
+    // the neighbour's flat jib at 92 m, which crosses above the own mast (0 m apart in plan).
+    // The neighbour's rope at x 5 stays 4 m from the own jib and rope.
+    own = crane(luffing, 50, 40, 15, 1, 5, 0);
+    own.safelen = 3;
+    QTest::newRow("luffing jib nearly vertical")
+        << own << crane(flat, 50, 92, 10, 25, 10, 0) << 30.0
+        << QStringList{QStringLiteral("\n吊绳到T2塔吊大臂\n2.01米"),
+                       QStringLiteral("\n大臂到T2塔吊大臂\n2.01米"),
+                       QStringLiteral("回转距离进人T2塔机\n回转区还有0.00米")};
+
+    // Travel 45 beyond L 40: the jib lies flat, tip and rope at x 40, 5 m short of the
+    // neighbour's counter-jib end at x 45 (the trolley travel would hang the rope through it).
+    own = crane(luffing, 40, 40, 15, 45, 10, 0);
+    own.safelen = 5.5f;
+    QTest::newRow("luffing travel beyond the jib length")
+        << own << crane(flat, 50, 40, 15, 20, 10, 180) << 60.0
+        << QStringList{QStringLiteral("\n吊绳到T2塔吊后臂\n5.00米"),
+                       QStringLiteral("\n大臂到T2塔吊后臂\n5.00米")};
+}
+
+void CollisionEngineTest::luffingJibsRaiseWhatTheirPartsReach()
+{
+    QFETCH(FoundationData, own);
+    QFETCH(FoundationData, neighbour);
+    QFETCH(double, neighbourX);
+    QFETCH(QStringList, raised);
+
+    QVERIFY(writeNeighbourFile({neighbourEntry("DEV-N1", "T2", neighbourX)}));
+    JCJJ engine;
+    QVERIFY(engine.ConfigureStaticRead());
+    engine.mylocal(own);
+    AlarmSpy alarms(&engine);
+    neighbour.top = QStringLiteral("DEV-N1");
+    neighbour.name = QStringLiteral("T2");
+    engine.CollideSlots(neighbour);
+
+    QStringList texts;
+    for (const QList<QVariant> &call : qAsConst(alarms.spy)) {
+        QVERIFY(call.at(3).toBool());
+        texts << call.at(0).toString();
+    }
+    texts.sort();
+    QCOMPARE(texts, raised);
+}
+
+void CollisionEngineTest::ownMovementRechecksOnlineNeighbours()
+{
+    JCJJ engine;
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
+    AlarmSpy alarms(&engine);
+
+    // The own jib points away (along -x), 20 m in plan from the neighbour's, which points at
+    // the own mast; the neighbour reports once and falls silent.
+    FoundationData own = ownCrane();
+    own.rotation = 180;
+    own.offset = 7;
+    engine.mylocal(own);
+    engine.CollideSlots(neighbourCrane());
+    QCOMPARE(alarms.spy.size(), 0);
+
+    // The own crane slews into it: raised on this one own record, and only once.
+    own.rotation = 0;
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 1);
+    const QString expectedText = QStringLiteral("回转距离进人T2塔机\n回转区还有0.00米");
+    QCOMPARE(alarms.spy.at(0).at(0).toString(), expectedText);
+    QCOMPARE(alarms.spy.at(0).at(1).toInt(), 15);
+    QCOMPARE(alarms.spy.at(0).at(3).toBool(), true);
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 1);
+    QCOMPARE(engine.ownRecord().offset, 7.0f); // the own record stays as it arrived
+
+    // And out again: withdrawn with the same text.
+    own.rotation = 180;
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 2);
+    QCOMPARE(alarms.spy.at(1).at(0).toString(), expectedText);
+    QCOMPARE(alarms.spy.at(1).at(3).toBool(), false);
+
+    // An offline neighbour's last position is no longer trusted.
+    for (int tick = 0; tick <= JCJJ::onlineAgeLimit; ++tick)
+        engine.ageNeighbours();
+    own.rotation = 0;
+    engine.mylocal(own);
+    QCOMPARE(alarms.spy.size(), 2);
 }
 
 void CollisionEngineTest::republishesWhatIsRaisedOnRequest()

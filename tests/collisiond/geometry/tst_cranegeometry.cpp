@@ -1,8 +1,13 @@
 #include "jcjj.h"
 
+#include <logcapture.h>
+
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -22,6 +27,72 @@ FoundationData crane(float craneheight, float armlen, float reararm, float trave
     return f;
 }
 
+// A crane described in the plan of the pair, for the reference below: mast foot, jib
+// direction in degrees from +x, and the work-set and pose values.
+struct PlacedCrane
+{
+    double mastX = 0;
+    double direction = 0;
+    double jibHeight = 0;
+    double armlen = 0;
+    double reararm = 0;
+    double travel = 0;
+    double height = 0;
+    bool luffing = false;
+};
+
+// The four parts drawn from the jib angle: a luffing jib of length L at working radius r is
+// raised by acos(r / L); the rope hangs from its tip, or from the trolley of a flat jib.
+std::array<std::pair<QVector3D, QVector3D>, 4> referenceParts(const PlacedCrane &c)
+{
+    const double radians = c.direction * M_PI / 180.0;
+    const QVector3D along(float(std::cos(radians)), float(std::sin(radians)), 0);
+    const QVector3D up(0, 0, 1);
+    const QVector3D foot(float(c.mastX), 0, float(c.jibHeight));
+    QVector3D tip = foot + along * float(c.armlen);
+    QVector3D ropeTop = foot + along * float(c.travel);
+    if (c.luffing) {
+        const double raised = std::acos(std::clamp(c.travel, 0.0, c.armlen) / c.armlen);
+        tip = foot + along * float(c.armlen * std::cos(raised)) +
+              up * float(c.armlen * std::sin(raised));
+        ropeTop = tip;
+    }
+    return {{{foot, tip},
+             {QVector3D(float(c.mastX), 0, 0), foot},
+             {ropeTop, ropeTop - up * float(c.height)},
+             {foot, foot - along * float(c.reararm)}}};
+}
+
+// The record that describes `c` to the engine. The own crane's heading is offset - rotation;
+// a neighbour's is (offset - 180) - rotation.
+FoundationData recordOf(const PlacedCrane &c, bool neighbour)
+{
+    FoundationData f;
+    f.type = c.luffing ? QStringLiteral("swingboom") : QStringLiteral("cusp");
+    f.location_X = float(c.mastX);
+    f.offset = neighbour ? 180 : 0;
+    f.rotation = float(-c.direction);
+    f.craneheight = float(c.jibHeight);
+    f.armlen = float(c.armlen);
+    f.reararm = float(c.reararm);
+    f.travel = float(c.travel);
+    f.height = float(c.height);
+    return f;
+}
+
+// Minimum distance of two segments by sampling the first against the second; within half a
+// sampling step of the true minimum.
+double sampledDistance(const std::pair<QVector3D, QVector3D> &a,
+                       const std::pair<QVector3D, QVector3D> &b, int samples)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= samples; ++i) {
+        const QVector3D p = a.first + (a.second - a.first) * (float(i) / float(samples));
+        best = std::min(best, double(QDrawingPaperView::calculateDistance(p, b.first, b.second)));
+    }
+    return best;
+}
+
 } // namespace
 
 class CraneGeometryTest : public QObject
@@ -38,6 +109,9 @@ private slots:
     void jibSegmentAtGivenHeight_data();
     void jibSegmentAtGivenHeight();
     void segmentFamilyTurnsAndHangs();
+    void luffingWithoutUsableValuesKeepsFlatForm_data();
+    void luffingWithoutUsableValuesKeepsFlatForm();
+    void partsAgreeWithSampledReference();
 };
 
 void CraneGeometryTest::normalisesAngles_data()
@@ -172,6 +246,91 @@ void CraneGeometryTest::segmentFamilyTurnsAndHangs()
     QVERIFY(near(end, QVector3D(140, 0, 0)));
     JCJJ::rotationT3DREAR(neighbour, neighbour.reararm, 0, &begin, &end, 1);
     QVERIFY(near(end, QVector3D(95, 0, 0)));
+}
+
+void CraneGeometryTest::luffingWithoutUsableValuesKeepsFlatForm_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<float>("armlen");
+    QTest::addColumn<float>("travel");
+    QTest::newRow("no jib length") << QStringLiteral("DEV-L1") << 0.0f << 20.0f;
+    QTest::newRow("travel not a number")
+        << QStringLiteral("DEV-L2") << 50.0f << std::numeric_limits<float>::quiet_NaN();
+}
+
+void CraneGeometryTest::luffingWithoutUsableValuesKeepsFlatForm()
+{
+    QFETCH(QString, device);
+    QFETCH(float, armlen);
+    QFETCH(float, travel);
+    FoundationData flat = crane(40, armlen, 15, travel, 10);
+    flat.top = device;
+    flat.type = QStringLiteral("crop");
+    FoundationData luffing = flat;
+    luffing.type = QStringLiteral("swingboom");
+
+    const LogCapture log;
+    const QList<Line_3D> expected = JCJJ::Lineto3D(flat, 0);
+    for (int call = 0; call < 3; ++call) {
+        const QList<Line_3D> parts = JCJJ::Lineto3D(luffing, 0);
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2 && std::isnan(travel))
+                continue; // the rope hangs at a travel that is not a number in both forms
+            QCOMPARE(parts[i].start, expected[i].start);
+            QCOMPARE(parts[i].end, expected[i].end);
+        }
+        QCOMPARE(JCJJ::planReach(luffing), armlen);
+    }
+    QCOMPARE(log.countContaining(QStringLiteral("luffing jib without a usable jib length")), 1);
+}
+
+void CraneGeometryTest::partsAgreeWithSampledReference()
+{
+    // Random pairs, half the cranes luffing, travel from below 0 to beyond the jib length.
+    QRandomGenerator random(27);
+    const auto between = [&random](double low, double high) {
+        return low + random.bounded(high - low);
+    };
+    const auto randomCrane = [&](double mastX) {
+        PlacedCrane c;
+        c.mastX = mastX;
+        c.direction = between(0, 360);
+        c.jibHeight = between(20, 80);
+        c.armlen = between(20, 70);
+        c.reararm = between(5, 25);
+        c.travel = between(-5, c.armlen + 10);
+        c.height = between(0, 30);
+        c.luffing = random.bounded(2) == 1;
+        return c;
+    };
+    const int samples = 400;
+    for (int pair = 0; pair < 300; ++pair) {
+        const PlacedCrane own = randomCrane(0);
+        const PlacedCrane neighbour = randomCrane(between(20, 120));
+        const QList<Line_3D> ownParts = JCJJ::Lineto3D(recordOf(own, false), 0);
+        const QList<Line_3D> neighbourParts = JCJJ::Lineto3D(recordOf(neighbour, true), 1);
+        const auto ownReference = referenceParts(own);
+        const auto neighbourReference = referenceParts(neighbour);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                QVector3D nearest;
+                const double engine = QDrawingPaperView::LineTLone(
+                    ownParts[i].start, ownParts[i].end, neighbourParts[j].start,
+                    neighbourParts[j].end, nearest);
+                const double reference = sampledDistance(ownReference[size_t(i)],
+                                                         neighbourReference[size_t(j)], samples);
+                const std::pair<QVector3D, QVector3D> &sampled = ownReference[size_t(i)];
+                const double step = double((sampled.second - sampled.first).length()) / samples;
+                QVERIFY2(engine <= reference + 1e-3 && engine >= reference - step - 1e-3,
+                         qPrintable(QStringLiteral("pair %1, parts %2-%3: %4 against %5")
+                                        .arg(pair)
+                                        .arg(i)
+                                        .arg(j)
+                                        .arg(engine)
+                                        .arg(reference)));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(CraneGeometryTest)

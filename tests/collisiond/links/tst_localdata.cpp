@@ -67,6 +67,9 @@ private slots:
     void refusesTextsThatRepeatAKey();
     void withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection();
     void withdrawalsHeldWhileTheBusIsDownAreBounded();
+    void retainedReportsAreSentAgainOnEveryConnection();
+    void screenOnlineAnnouncementAsksForTheAlarms_data();
+    void screenOnlineAnnouncementAsksForTheAlarms();
     void stateFileRoundTrip();
     void unusableStateFileKeepsDefaults_data();
     void unusableStateFileKeepsDefaults();
@@ -380,6 +383,73 @@ void LocalDataTest::withdrawalsHeldWhileTheBusIsDownAreBounded()
     };
     QCOMPARE(detail(0), QStringLiteral("A1"));
     QCOMPARE(detail(limit - 1), QStringLiteral("A%1").arg(limit));
+}
+
+void LocalDataTest::retainedReportsAreSentAgainOnEveryConnection()
+{
+    LocalData link;
+    QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
+    const auto sent = [&published] {
+        QStringList lines;
+        for (const QList<QVariant> &call : qAsConst(published))
+            lines << call.at(0).toString() + QLatin1Char(' ') + call.at(1).toString();
+        published.clear();
+        return lines;
+    };
+    link.onLinkConnected();
+    QCOMPARE(sent(), QStringList());
+
+    link.VicinityAttributeSlots("A1");
+    link.VicinityStatusSlots("S1");
+    link.VicinityAttitudeSlots("T1");
+    link.VicinityAttributeSlots("A2");
+    published.clear();
+
+    // The broker kept nothing across its restart: the latest retained texts go out again, the
+    // attitude (not retained) does not.
+    link.onLinkDisconnected();
+    link.onLinkConnected();
+    const QStringList expected{"Local/Vicinity/Attribute/TEXT A2", "Local/Vicinity/Status/TEXT S1"};
+    QCOMPARE(sent(), expected);
+    link.onLinkConnected();
+    QCOMPARE(sent(), expected);
+}
+
+void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()
+{
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("asks");
+    const QByteArray online =
+        R"({"version":"0.1.0","timestamp":"1700000000000","upload":"status","status":[{"object":"KOSA", "status":"online"}]})";
+    QTest::newRow("screen online") << "Local/KOSA/Tx" << online << true;
+    QTest::newRow("screen's last will")
+        << "Local/KOSA/Tx"
+        << QByteArray(
+               R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})")
+        << false;
+    QTest::newRow("screen's request")
+        << "Local/KOSA/Tx"
+        << QByteArray(R"({"version":"0.1.0","timestamp":1700000000000,"command":"GetCalibration"})")
+        << false;
+    QTest::newRow("another program online")
+        << "Local/KOSA/Tx"
+        << QByteArray(
+               R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"QRCODE","status":"online"}]})")
+        << false;
+    QTest::newRow("on the status topic") << "Local/KOSA/Status" << online << false;
+    QTest::newRow("not JSON") << "Local/KOSA/Tx" << QByteArray("online") << false;
+}
+
+void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms()
+{
+    QFETCH(QString, topic);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, asks);
+    LocalData link;
+    QSignalSpy screenOnline(&link, &LocalData::ScreenOnlineSignal);
+    deliver(link, topic, payload);
+    QCOMPARE(screenOnline.size(), asks ? 1 : 0);
 }
 
 void LocalDataTest::stateFileRoundTrip()
