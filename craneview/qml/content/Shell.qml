@@ -28,8 +28,11 @@ Rectangle {
     property bool startupClosed: false
     // Entries of the live-data vector (the rated load and the decoder's nineteen texts).
     readonly property int liveDataLength: 20
-    // The live fields show no values: none arrived yet, or the acquisition unit went silent.
+    // The live fields show no values: none arrived yet, none arrived for
+    // `liveDataSilenceInterval`, or the acquisition unit went silent.
     property bool liveDataStale: true
+    // Live data older than this no longer show the crane: 3 s in service; tests shorten it.
+    property int liveDataSilenceInterval: 3000
     // Alarms of the record-keeping bands still active, oldest first (AlarmLines.trackActive).
     property var activeAlarms: []
     property int selfCheckCounter: 3
@@ -81,7 +84,18 @@ Rectangle {
                 api.setVideoShow(66)
         }
         liveDataStale = false
+        liveDataSilence.restart()
         showLiveData(InputCheck.withMissingMarked(currentData, nan))
+    }
+
+    // The last values are no longer the crane's: every live field and drawing shows them as
+    // missing until live data arrive again.
+    function showLiveDataMissing() {
+        if (liveDataStale)
+            return
+        liveDataStale = true
+        liveDataSilence.stop()
+        showLiveData(InputCheck.allMissing(liveDataLength, nan))
     }
 
     function showLiveData(list) {
@@ -118,12 +132,8 @@ Rectangle {
 
     function sensorStatus(status) {
         deviceItem.setStatus(status)
-        // The last values of an acquisition unit that went silent are no longer the crane's:
-        // every live field shows them as missing until live data arrive again.
-        if (status.length > 0 && !status[0] && !liveDataStale) {
-            liveDataStale = true
-            showLiveData(InputCheck.allMissing(liveDataLength, nan))
-        }
+        if (status.length > 0 && !status[0])
+            showLiveDataMissing()
         selfCheckStartTimer.stop()
         for (var i = 0; i < 7 && i < status.length; ++i)
             setSelfCheckLine(i, sensorLabels[i], status[i] ? "成功" : "失败",
@@ -329,6 +339,13 @@ Rectangle {
         interval: 1000
         running: !cameraPlayers.active
         onTriggered: mywindow.makeCameraPlayers()
+    }
+
+    // The acquisition unit may report itself alive while its live data have stopped.
+    Timer {
+        id: liveDataSilence
+        interval: mywindow.liveDataSilenceInterval
+        onTriggered: mywindow.showLiveDataMissing()
     }
 
     Timer {

@@ -91,6 +91,36 @@ TestCase {
         compare(Drawing.neighbourCircle(360, 360, 0, 50, 0, 0, 20, 10, 40), null)
     }
 
+    // Pixels in the trolley's white: what an operator reads as the trolley or the hook.
+    function trolleyWhitePixels(item) {
+        var count = -1
+        item.grabToImage(function (result) { count = pictures.countNear(result.image, "#FFFFFF", 24) })
+        tryVerify(function () { return count >= 0 }, 5000, "no picture of the planform")
+        return count
+    }
+
+    function test_planformShowsNoTrolleyBeforeTheJibLengthIsKnown_data() {
+        return [
+            { tag: "camera layout", component: animationComponent },
+            { tag: "no-camera layout", component: topComponent }
+        ]
+    }
+
+    // Live data with a travel of 41 m, but no work set: the jib may show its direction, but
+    // nothing on it may look like a trolley at the jib root.
+    function test_planformShowsNoTrolleyBeforeTheJibLengthIsKnown(data) {
+        var drawing = createTemporaryObject(data.component, test)
+        var live = ["0", "2.5", "", "", "45", "20", "41"]
+        drawing.getTowerData(live)
+        var planform = drawing.planform
+        verify(findChild(planform, "planformJib").visible)
+        compare(trolleyWhitePixels(planform), 0)
+
+        drawing.ownCrane.takeWorkset(["armlen|60"])
+        drawing.getTowerData(live)
+        verify(trolleyWhitePixels(planform) > 100, "the trolley is drawn once the jib length is known")
+    }
+
     function test_neighbourPlacedByOwnJibScale() {
         var circle = Drawing.neighbourCircle(360, 360, 178 * 0.35, 50, 5, 5, 25, 15, 40)
         fuzzyCompare(circle.x - 180, 24.92, 1e-6)

@@ -12,14 +12,15 @@ TestCase {
 
     Component { id: dialogComponent; AlarmDalogItem { } }
 
-    function test_elevenRaisesAnnounceTheEleventhOnTheFirstSlot() {
+    function test_elevenRaisesKeepTheFirstAlarmNamedAndTheEleventhWaiting() {
         var level = Slots.createLevel()
         for (var i = 1; i <= 11; ++i)
             Slots.raise(level, "alarm " + i)
         var texts = Slots.visibleTexts(level)
         compare(texts.length, 10)
-        compare(texts[0], "alarm 11(等多个告警)")
+        compare(texts[0], "alarm 1(等多个告警)")
         compare(texts[9], "alarm 10")
+        compare(level.overflow, ["alarm 11"])
     }
 
     function test_withdrawalClosesOnlyTheExactAlarm_data() {
@@ -47,7 +48,7 @@ TestCase {
         var texts = Slots.visibleTexts(level)
         compare(texts.length, 10)
         verify(texts.indexOf("a11") >= 0)
-        compare(texts[0], "a12(等多个告警)")
+        compare(texts[0], "a1(等多个告警)")
         Slots.withdraw(level, "a12")
         texts = Slots.visibleTexts(level)
         compare(texts[0], "a1", "no alarm waits any more, so the first slot shows its own")
@@ -99,7 +100,7 @@ TestCase {
         compare(visibleSlotsOf(dialog), 8)
         tryVerify(function () { return dialog.height > 0 && dialog.height + dialog.topMargin <= dialog.availableHeight },
                   2000, "the lowest pop-up ends above the line: " + dialog.height)
-        compare(dialog.visibleTexts(1)[0], "fault 9(等多个告警)")
+        compare(dialog.visibleTexts(1)[0], "fault 1(等多个告警)")
         compare(dialog.waitingAlarms(1), ["fault 9"])
         compare(dialog.waitingAlarms(2), ["alarm"])
 
@@ -120,7 +121,7 @@ TestCase {
         compare(dialog.visibleTexts(1), ["fault"])
         compare(dialog.visibleTexts(3).length, 7)
         compare(dialog.waitingAlarms(3), ["reminder 8"])
-        compare(dialog.visibleTexts(3)[0], "reminder 8(等多个告警)")
+        compare(dialog.visibleTexts(3)[0], "reminder 1(等多个告警)")
         dialog.warningChoose(1, "fault", false)
         compare(dialog.visibleTexts(3).length, 8)
         compare(dialog.waitingAlarms(3), [])
@@ -135,11 +136,61 @@ TestCase {
         dialog.dismissSlot(10)
         compare(dialog.waitingAlarms(2), ["alarm 10"])
         compare(dialog.board.levels[1].slots[0].alarm, "alarm 9")
-        compare(dialog.visibleTexts(2)[0], "alarm 10(等多个告警)")
+        compare(dialog.visibleTexts(2)[0], "alarm 9(等多个告警)")
         dialog.dismissSlot(10)
         compare(dialog.waitingAlarms(2), [])
         compare(dialog.visibleTexts(2).length, 8)
         compare(dialog.visibleTexts(2)[0], "alarm 10")
+    }
+
+    // A burst of alarms as the shell hands them to the board: two faults, two violations,
+    // four alarms and two reminders. Eight pop-ups fit above the bottom line, so both
+    // reminders wait.
+    readonly property var burst: [
+        { level: 1, text: "起升\n高减速\n限制器告警.！！" },
+        { level: 1, text: "变幅\n前进停止\n限制器告警.！！" },
+        { level: 1, text: "塔身\n左\n禁行区告警！" },
+        { level: 1, text: "周边塔机\n左减速\n碰撞告警！" },
+        { level: 2, text: "力矩告警" },
+        { level: 2, text: "重量告警" },
+        { level: 2, text: "整机\n溜钩\n分析告警" },
+        { level: 2, text: "向内减速告警" },
+        { level: 3, text: "风速预警" },
+        { level: 3, text: "高度预警" }
+    ]
+
+    // The pop-up item of slot `index` (level 1 slots 0 to 9, level 2 10 to 19, level 3 20 to 29).
+    function popupAt(dialog, index) {
+        var column = dialog.children[0]
+        var found = -1
+        for (var i = 0; i < column.children.length; ++i) {
+            if (column.children[i].mtext !== undefined && ++found === index)
+                return column.children[i]
+        }
+        return null
+    }
+
+    function test_aPopupNamesTheAlarmItHoldsWhileOthersWait() {
+        var dialog = createTemporaryObject(dialogComponent, this, { availableHeight: 1230 })
+        for (var i = 0; i < burst.length; ++i)
+            dialog.warningChoose(burst[i].level, burst[i].text, true)
+        compare(dialog.waitingAlarms(3), ["风速预警", "高度预警"])
+        var step = dialog.slotHeight + dialog.slotSpacing
+
+        // Tapped once the column has laid the pop-ups out.
+        tryCompare(popupAt(dialog, 13), "y", 7 * step, 3000)
+        mouseClick(popupAt(dialog, 0))
+        compare(dialog.visibleTexts(1).length, 3)
+        var reminder = popupAt(dialog, 2 * Slots.slotCount)
+        verify(reminder.visible, "the tap made room for the first reminder")
+        compare(dialog.board.levels[2].slots[0].alarm, "风速预警")
+        compare(reminder.mtext, "风速预警(等多个告警)")
+
+        tryCompare(reminder, "y", 7 * step, 3000)
+        mouseClick(reminder)
+        verify(reminder.visible, "the waiting reminder took the tapped slot")
+        compare(reminder.mtext, "高度预警")
+        compare(dialog.waitingAlarms(3), [])
     }
 
     function test_levelsFillOnlyTheirOwnSlots() {

@@ -1,6 +1,7 @@
 #include "obstacledesignviews.h"
 #include "qmlobstaclestore.h"
 
+#include <QColor>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QQmlError>
 #include <QQuickImageProvider>
 #include <QStringList>
+#include <QVariant>
 #include <QtQuickTest>
 
 // Collects the engine's warnings (binding errors, missing files, type errors) so the QML
@@ -60,6 +62,31 @@ public:
     }
 };
 
+// Reads the pictures that items' grabToImage() give, for tests that check what is drawn.
+class Pictures : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Pixels of `image` (a grab result's image) within `tolerance` of `colour` in each channel.
+    Q_INVOKABLE int countNear(const QVariant &image, const QColor &colour, int tolerance) const
+    {
+        const QImage picture = image.value<QImage>().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = QColor::fromRgba(picture.pixel(x, y));
+                if (pixel.alpha() > 0 && qAbs(pixel.red() - colour.red()) <= tolerance &&
+                    qAbs(pixel.green() - colour.green()) <= tolerance &&
+                    qAbs(pixel.blue() - colour.blue()) <= tolerance)
+                    ++count;
+            }
+        }
+        return count;
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -74,6 +101,7 @@ public slots:
         // Where tests keep pictures of the components for a person to look at.
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"),
                                                   QStringLiteral(SCREENSHOT_DIR));
+        engine->rootContext()->setContextProperty(QStringLiteral("pictures"), new Pictures(engine));
         for (const char *channel : {"CodeImageFace", "CodeImageFaceIcon", "CodeImageCurrentFace",
                                     "CodeImageCurrentFaceIcon", "QrcodeImage"})
             engine->addImageProvider(QLatin1String(channel), new GreyPictures);

@@ -117,6 +117,36 @@ TestCase {
         compare(shown(), ["1", "5", "6", "4", "3"], "live data again: values again")
     }
 
+    // The unit still reports itself alive, but no live data come: the last values are frozen.
+    function test_liveFieldsShowMissingWhenLiveDataFallSilent() {
+        loadShell(500)
+        shell.liveDataSilenceInterval = 200
+        var data = []
+        for (var i = 0; i < 20; ++i)
+            data.push(String(i))
+        var fields = ["loadField", "heightField", "travelField", "slewingField", "momentField"]
+        function shown() {
+            return fields.map(function (name) { return findChild(shell.majorviewItem, name).mdata })
+        }
+        var trolley = findChild(shell.majorviewItem.mainAnimation, "sideTrolley")
+        var jib = findChild(shell.majorviewItem.mainAnimation.planform, "planformJib")
+        api.configWorksetChanged(["armlen|50", "fristsection|10", "sectionhigh|5", "sectionnum|8"])
+        api.towerSensorStatusChanged([true, true, true, true, true, true, true])
+        api.towerDataChanged(data)
+        compare(shown(), ["1", "5", "6", "4", "3"])
+        verify(trolley.visible && jib.visible)
+
+        tryCompare(findChild(shell.majorviewItem, "loadField"), "mdata", "N/A", 5000)
+        compare(shown(), ["N/A", "N/A", "N/A", "N/A", "N/A"])
+        verify(!trolley.visible, "the drawings follow the fields")
+        verify(!jib.visible)
+        api.towerSensorStatusChanged([true, true, true, true, true, true, true])
+        compare(shown(), ["N/A", "N/A", "N/A", "N/A", "N/A"], "a live unit brings no values back")
+        api.towerDataChanged(data)
+        compare(shown(), ["1", "5", "6", "4", "3"], "live data again: values again")
+        verify(trolley.visible && jib.visible)
+    }
+
     function test_liveDataMarksMissingValues() {
         loadShell(500)
         var data = []

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QTimer>
 
 namespace ScreenMessages {
 
@@ -34,6 +35,33 @@ inline QByteArray fixture(const QString &name, bool triggered = true)
     }
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
+
+// A recorded message published at once and then every `intervalMs`, freshly stamped, until
+// it is destroyed: the steady stream of a service outside the system (live data at 10 Hz,
+// the acquisition unit's status every 2 s). Runs on the test's event loop.
+class RepeatedMessage
+{
+public:
+    RepeatedMessage(const QString &topic, const QString &name, int intervalMs)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, topic, name] { publish(topic, name); });
+        publish(topic, name);
+        timer.start(intervalMs);
+    }
+
+    // Messages the broker has taken so far.
+    int sent() const { return count; }
+
+private:
+    void publish(const QString &topic, const QString &name)
+    {
+        if (TestSupport::publishOnBus(topic, fixture(name)))
+            ++count;
+    }
+
+    QTimer timer;
+    int count = 0;
+};
 
 // craneview's report on "Local/KOSA/Tx" that it is online.
 inline bool isOnlineAnnouncement(const TestSupport::ObservedMessage &message)

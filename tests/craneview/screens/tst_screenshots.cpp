@@ -98,11 +98,9 @@ void ScreenshotTest::operatingScreenShowsLiveValues()
     // Live values count only while the acquisition unit reports itself alive.
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
                                       fixture(QStringLiteral("sensor-status.json"))));
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
-                                          fixture(QStringLiteral("live-data.json"))));
-        QTest::qWait(200);
-    }
+    // Live data keep coming, as an acquisition unit sends them: values older than 3 s go.
+    ScreenMessages::RepeatedMessage liveData(QStringLiteral("Local/Data"),
+                                             QStringLiteral("live-data.json"), 100);
     const QImage image = grabUntil(
         QStringLiteral("02-live-values"),
         [](const QImage &shot) { return countNear(shot, loadValue, valueGreen) > 30; }, 10000);

@@ -11,6 +11,7 @@
 #include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,6 +31,7 @@ private slots:
     void alarmsReachPopupsBottomLineAndRecords();
     void sensorStatusReachesTheDeviceStatusPage();
     void liveValuesGoMissingWhileTheAcquisitionUnitIsSilent();
+    void liveValuesGoMissingWhenOnlyTheLiveDataStop();
     void cleanupTestCase();
 
 private:
@@ -189,6 +191,10 @@ void ScreenTextTest::liveValuesGoMissingWhileTheAcquisitionUnitIsSilent()
                                       fixture(QStringLiteral("live-data.json"))));
     QTRY_COMPARE_WITH_TIMEOUT(load(), QStringLiteral("12.3"), 5000);
 
+    // Only the unit's silence may blank the values here, not that of its live data.
+    QVERIFY(QQmlProperty::write(root, QStringLiteral("liveDataSilenceInterval"), 600000));
+    const auto serviceSilence = qScopeGuard(
+        [this] { QQmlProperty::write(root, QStringLiteral("liveDataSilenceInterval"), 3000); });
     QmlApi *api = root->findChild<QmlApi *>();
     QVERIFY(api);
     api->setSensorClearInterval(300);
@@ -203,6 +209,44 @@ void ScreenTextTest::liveValuesGoMissingWhileTheAcquisitionUnitIsSilent()
     QCOMPARE(textOf(QStringLiteral("heightField"), QStringLiteral("valueText")),
              QStringLiteral("N/A"));
     api->setSensorClearInterval(11000);
+
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                      fixture(QStringLiteral("live-data.json"))));
+    QTRY_COMPARE_WITH_TIMEOUT(load(), QStringLiteral("12.3"), 5000);
+}
+
+// The unit keeps reporting itself alive every 2 s while its live data stop: the values go
+// missing after 3 s without live data, whatever the status says, and come back with them.
+void ScreenTextTest::liveValuesGoMissingWhenOnlyTheLiveDataStop()
+{
+    QCOMPARE(QQmlProperty::read(root, QStringLiteral("liveDataSilenceInterval")).toInt(), 3000);
+    QQuickItem *loadValue =
+        item(QStringLiteral("loadField"))->findChild<QQuickItem *>(QStringLiteral("valueText"));
+    QVERIFY(loadValue);
+    const auto load = [loadValue] { return loadValue->property("text").toString(); };
+    const auto state = [this](const char *row) {
+        return textOf(QLatin1String(row), QStringLiteral("statusText"));
+    };
+
+    ScreenMessages::RepeatedMessage status(QStringLiteral("Local/NOVU/1/Status"),
+                                           QStringLiteral("sensor-status.json"), 2000);
+    auto liveData = std::make_unique<ScreenMessages::RepeatedMessage>(
+        QStringLiteral("Local/Data"), QStringLiteral("live-data.json"), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(load(), QStringLiteral("12.3"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(state("acquisitionRow"), QStringLiteral("已连接"), 5000);
+
+    // Well past the silence while live data keep coming: the values never go missing.
+    QSignalSpy shown(loadValue, SIGNAL(textChanged(QString)));
+    const int before = liveData->sent();
+    QTRY_VERIFY_WITH_TIMEOUT(liveData->sent() >= before + 45, 20000);
+    QCOMPARE(shown.count(), 0);
+
+    liveData.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(load(), QStringLiteral("N/A"), 10000);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(state("acquisitionRow"), QStringLiteral("已连接"));
+    for (const char *field : {"slewingField", "travelField", "heightField", "momentField"})
+        QCOMPARE(textOf(QLatin1String(field), QStringLiteral("valueText")), QStringLiteral("N/A"));
 
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
                                       fixture(QStringLiteral("live-data.json"))));

@@ -239,8 +239,9 @@ void SettingsScreensTest::weightTabListsPointsAndSendsAPoint()
     QVERIFY(
         TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
                                   ScreenMessages::fixture(QStringLiteral("sensor-status.json"))));
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
-                                      ScreenMessages::fixture(QStringLiteral("live-data.json"))));
+    // A point takes the raw value of live data still coming, as an acquisition unit sends them.
+    ScreenMessages::RepeatedMessage liveData(QStringLiteral("Local/Data"),
+                                             QStringLiteral("live-data.json"), 100);
     openTile(QStringLiteral("calibration"), QStringLiteral("calibrationPanel"));
     QQuickItem *weight = item(QStringLiteral("calibration_weight"));
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -3,7 +3,8 @@
 // (alarms) above level 3 (reminders). The screen holds only so many pop-ups (`capacity`),
 // given to the levels in that order; a slot shows one active alarm, and every active alarm
 // that finds no slot waits in its level's queue until a slot frees. While alarms of a level
-// wait, its first slot announces the newest of them with "(等多个告警)". An alarm leaves the
+// wait, its first slot adds "(等多个告警)" to its own alarm's text: a pop-up names the alarm it
+// holds, so a tap never dismisses an alarm the operator was not shown. An alarm leaves the
 // slots and the queue only when it ends: a tap hides its pop-up (the operator has seen it)
 // and lets the next waiting alarm take the slot, but never empties the queue.
 
@@ -41,9 +42,7 @@ function refreshAnnouncement(level) {
     var first = level.slots[0]
     if (!first.visible)
         return
-    first.text = level.overflow.length > 0
-            ? level.overflow[level.overflow.length - 1] + moreSuffix
-            : first.alarm
+    first.text = level.overflow.length > 0 ? first.alarm + moreSuffix : first.alarm
 }
 
 function show(slot, msg) {
