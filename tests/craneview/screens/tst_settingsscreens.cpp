@@ -343,6 +343,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 3, 5000);
     QTest::qWait(300);
     QQuickItem *a1Row = nullptr;
+    QQuickItem *a12Row = nullptr;
     QStringList names;
     for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
         const QString name = row->property("name").toString();
@@ -351,11 +352,16 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
         names.append(name);
         if (name == QLatin1String("A1(#2)"))
             a1Row = row;
+        if (name == QLatin1String("A12(#3)"))
+            a12Row = row;
     }
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("A1(#2)"), QStringLiteral("A12(#3)"),
                                  QStringLiteral("KS0001(#1)")}));
     QVERIFY(a1Row);
+    QVERIFY(a12Row);
+    // Plain decimals, from the left.
+    QCOMPARE(textOf(item(QStringLiteral("xField"), a12Row)), QStringLiteral("1234567"));
     QVERIFY(typeInto(item(QStringLiteral("xField"), a1Row), QStringLiteral("31.5")));
 
     const QImage image =
@@ -380,7 +386,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
                                  crane.value(QLatin1String("y")).toDouble()));
     }
     QCOMPARE(positions.value(QStringLiteral("A1")), QPointF(31.5, -12));
-    // Shown as 1.23457e+06 and not typed over: the exact position goes back.
+    // Not typed over: the exact position goes back.
     QCOMPARE(positions.value(QStringLiteral("A12")), QPointF(1234567, 45.67));
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 3000);
 }
