@@ -220,6 +220,14 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
         (QJsonObject{{"linkman", "张三"}, {"telephone", "13800000000"}, {"fieldnumber", "T9"}}));
     QCOMPARE(reginfo.value(QLatin1String("type")).toObject(),
              (QJsonObject{{"id", 97}, {"label", "塔机"}}));
+    // The department and project shown keep their ids, though their pickers were not opened.
+    const QJsonObject department = reginfo.value(QLatin1String("company"))
+                                       .toObject()
+                                       .value(QLatin1String("department"))
+                                       .toObject();
+    QCOMPARE(department.value(QLatin1String("id")), QJsonValue(QStringLiteral("DE1")));
+    QCOMPARE(department.value(QLatin1String("project")).toObject().value(QLatin1String("id")),
+             QJsonValue(QStringLiteral("PR1")));
     QCOMPARE(reginfo.value(QLatin1String("company")).toObject().value(QLatin1String("id")),
              QJsonValue(QStringLiteral("CO1")));
     // The relay confirms; the polling, every 2 s, reports it.
