@@ -56,6 +56,7 @@ QtObject {
 
     function getConfigType() { return configType }
     function getHeightZero() { return heightZero }
+    function getLimitHeightZero() { return heightZero }
     function getTowerType() { return towerType }
     function getDevIp() { return devIp }
     function getFaceVideoStatus() { return faceVideo }

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -83,6 +84,7 @@ private slots:
     void worksetAndLoadChartSaveTypedValues();
     void weightTabListsPointsAndSendsAPoint();
     void alarmLimitsSaveATypedLimit();
+    void hoistLimitFollowsTheReferenceJustSent();
     void maskingMasksARow();
     void antiCollisionListSavesATypedPosition();
     void cleanupTestCase();
@@ -300,6 +302,39 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     QCOMPARE(condition.value(QLatin1String("operator")).toString(), QStringLiteral("<="));
     QCOMPARE(condition.value(QLatin1String("value")).toDouble(), 30.0);
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 5000);
+    backToMenu(QStringLiteral("limitsPanel"));
+}
+
+// The installer measures heights from the ground now and saves a hoist limit before the keeper
+// reports the new work set: the limit compares the way the work-set page shows.
+void SettingsScreensTest::hoistLimitFollowsTheReferenceJustSent()
+{
+    openTile(QStringLiteral("workset"), QStringLiteral("worksetPanel"));
+    QVERIFY(clickOn(item(QStringLiteral("bottomButton"))));
+    keeper->clear();
+    QVERIFY(clickOn(item(QStringLiteral("worksetSave"))));
+    QVERIFY(waitForCommand(QStringLiteral("CfgWorkset"), 1));
+    QCOMPARE(firstOf(lastCommand(*keeper, QStringLiteral("CfgWorkset")), "workset")
+                 .value(QLatin1String("heightzero"))
+                 .toString(),
+             QStringLiteral("bottom"));
+    backToMenu(QStringLiteral("worksetPanel"));
+
+    openTile(QStringLiteral("limits"), QStringLiteral("limitsPanel"));
+    QQuickItem *upAlarm = item(QStringLiteral("field"), item(QStringLiteral("hoist2")));
+    if (textOf(upAlarm) != QLatin1String("30"))
+        QVERIFY(typeInto(upAlarm, QStringLiteral("30")));
+    QSignalSpy toasts(item(QStringLiteral("settings")), SIGNAL(toast(QString, bool, int)));
+    QVERIFY(clickOn(item(QStringLiteral("limitsSave"))));
+    QVERIFY(waitForCommand(QStringLiteral("WriteThreshold"), 4));
+    const QJsonObject hoist =
+        firstOf(keeper->commandsNamed(QStringLiteral("WriteThreshold")).last(), "threshold");
+    QCOMPARE(hoist.value(QLatin1String("label")).toString(), QStringLiteral("起升向上告警"));
+    QCOMPARE(firstOf(hoist, "condition").value(QLatin1String("operator")).toString(),
+             QStringLiteral(">="));
+    // The page's delayed success message is out before the next screen shows its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 5000);
+    QCOMPARE(toasts.first().first().toString(), QStringLiteral("保存成功！"));
     backToMenu(QStringLiteral("limitsPanel"));
 }
 
