@@ -250,6 +250,9 @@ public slots:
     bool writeConfig(QString gruop, QString name, double value);
     QString getConfigType();
     QString getHeightZero();
+    // The height reference new hoist limits are written for: that of the work set last sent
+    // until the keeper reports a work set again, else the one reported.
+    QString getLimitHeightZero();
     QString getTowerType();
     QString getDevIp();
     bool getFaceVideoStatus();
@@ -570,6 +573,8 @@ private:
     BroadcastAlarm *playAlarm = nullptr;
     QThread *playAlarmThread = nullptr;
     QString currnetTowerType;
+    // Height reference of the work set last sent, until the keeper's next work-set report.
+    QString sentHeightZero;
     QString currentDevIP;
     QMap<QString, QString> typeMap;
     QMap<QString, QString> sourceMap;

@@ -39,6 +39,16 @@ void QmlApi::regDevice(QString regMessage)
                               << fields.size();
         return;
     }
+    // Department and project ids are looked up under the company and department chosen, as
+    // their pickers would select them: a change of registration keeps the department and
+    // project shown without opening those pickers, and ids of another company must not stay.
+    const std::optional<QJsonObject> company =
+        Registration::entryLabelled(regCompayJsonValue, fields.at(1));
+    regDepartmentJsonValue = company ? company->value(QLatin1String("department")) : QJsonValue();
+    const std::optional<Registration::ProjectChoice> projects =
+        Registration::projectsOf(regDepartmentJsonValue, fields.at(2));
+    regProjectJsonValue = projects ? projects->projects : QJsonValue();
+
     timeT = QDateTime::currentMSecsSinceEpoch();
     const QStringList ids{
         regCheckId(QStringLiteral("type"), fields.at(0)),
@@ -188,21 +198,13 @@ QVector<QString> QmlApi::getRegMsg(QString kind, QString parent)
         return getRegDepartment(regDepartmentJsonValue);
     }
     if (kind == QLatin1String("project")) {
-        // The department named decides; a department without a label serves every one.
-        const QJsonArray departments = regDepartmentJsonValue.toArray();
-        for (const QJsonValue &entry : departments) {
-            const QJsonObject department = entry.toObject();
-            const QJsonValue label = department.value(QLatin1String("label"));
-            if (label.isString() && label.toString() == parent) {
-                regProjectJsonValue = department.value(QLatin1String("project"));
-                return getRegProject(regProjectJsonValue);
-            }
-            if (label.toString().isEmpty()) {
-                regProjectJsonValue = department.value(QLatin1String("project"));
-                return getRegDepartment(regProjectJsonValue);
-            }
-        }
-        return {};
+        const std::optional<Registration::ProjectChoice> choice =
+            Registration::projectsOf(regDepartmentJsonValue, parent);
+        if (!choice)
+            return {};
+        regProjectJsonValue = choice->projects;
+        return choice->labelled ? getRegProject(regProjectJsonValue)
+                                : getRegDepartment(regProjectJsonValue);
     }
     return {};
 }

@@ -70,6 +70,11 @@ QString QmlApi::getHeightZero()
     return cVideoStatus.heightzero;
 }
 
+QString QmlApi::getLimitHeightZero()
+{
+    return sentHeightZero.isEmpty() ? cVideoStatus.heightzero : sentHeightZero;
+}
+
 QString QmlApi::getTowerType()
 {
     return currnetTowerType;

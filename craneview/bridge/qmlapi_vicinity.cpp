@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <cmath>
 
@@ -17,9 +18,11 @@
 
 namespace {
 
+// The shortest text that reads back as the same number: the list screen sends an unedited
+// coordinate back as it reads it, so a rounded text would move the crane.
 QString number(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // "self|towerNumber@A12|label@#2|towerX@30|towerY@-12|towerArmLen@50|towerHeight@45"

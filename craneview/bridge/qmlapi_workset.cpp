@@ -21,6 +21,8 @@ const QString momentReminder = QStringLiteral("力矩表未配置！\n请在设�
 
 void QmlApi::cmdParseConfigWorkset(QJsonValue &value)
 {
+    // The keeper has answered: its report says where heights are measured from.
+    sentHeightZero.clear();
     QVector<QString> worksetList;
     const QVector<SettingsReports::WorksetElement> elements = SettingsReports::workset(value);
     for (const SettingsReports::WorksetElement &element : elements) {
@@ -78,7 +80,12 @@ bool QmlApi::writeConfigWorkset(QString values)
     const std::optional<QString> text = SettingsCommands::workset(timeT, values);
     if (text)
         qCDebug(lcSettings).noquote() << " workset send:" << *text;
-    return publishCommand(QStringLiteral("WriteConfig"), text, "work set", values);
+    if (!publishCommand(QStringLiteral("WriteConfig"), text, "work set", values))
+        return false;
+    // Hoist limits saved before the keeper reports the new work set must already compare the
+    // way the installer has just set heights to be measured.
+    sentHeightZero = values.split(QLatin1Char('|')).value(12);
+    return true;
 }
 
 bool QmlApi::writeConfigTorque(QString values)

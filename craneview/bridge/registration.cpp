@@ -141,6 +141,19 @@ std::optional<QJsonObject> entryLabelled(const QJsonValue &array, const QString 
     return std::nullopt;
 }
 
+std::optional<ProjectChoice> projectsOf(const QJsonValue &departments, const QString &department)
+{
+    const QJsonArray entries = departments.toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject object = entry.toObject();
+        const QJsonValue label = object.value(QLatin1String("label"));
+        const bool named = label.isString() && label.toString() == department;
+        if (named || label.toString().isEmpty())
+            return ProjectChoice{object.value(QLatin1String("project")), named};
+    }
+    return std::nullopt;
+}
+
 Timestamp answerTimestamp(const QJsonObject &answer)
 {
     if (!answer.contains(QLatin1String("timestamp")))

@@ -47,6 +47,17 @@ QString idOf(const QJsonValue &array, const QString &label, bool integerIds);
 // The first entry of `array` whose "label" is `label`; nothing when none is.
 std::optional<QJsonObject> entryLabelled(const QJsonValue &array, const QString &label);
 
+// The projects the project picker offers under a department: that department's, or those of a
+// department without a label, which serve every department.
+struct ProjectChoice
+{
+    QJsonValue projects;
+    bool labelled = false; // the department named, not one without a label
+};
+// Walks the departments in order: the first that is labelled `department`, or has no label,
+// decides; nothing when none does.
+std::optional<ProjectChoice> projectsOf(const QJsonValue &departments, const QString &department);
+
 // How a relay answer's "timestamp" is taken: a number or a text of digits is accepted; any
 // other value refuses the answer; no timestamp at all ignores it.
 enum class Timestamp { Missing, Accepted, Refused };

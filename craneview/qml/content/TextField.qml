@@ -13,6 +13,7 @@ TextBase {
     property alias validator: input.validator
     property alias echoMode: input.echoMode
     property alias passwordMaskDelay: input.passwordMaskDelay
+    property alias cursorPosition: input.cursorPosition
     property int m_x: 12
     property int m_y: 6
     property string m_font_color: "#2B2C2E"

@@ -56,7 +56,7 @@ void VicinityEndToEndTest::retainedReportsReachTheThreeLists()
     QTRY_COMPARE_WITH_TIMEOUT(api.gettowerCollideList().size(), 3, busTimeout);
     QCOMPARE(api.gettowerCollideList().first(), ownCrane);
     QCOMPARE(api.gettowerCollideList().last(),
-             QStringLiteral("other|towerNumber@A12|label@#3|towerX@1.23457e+06|towerY@45.67"
+             QStringLiteral("other|towerNumber@A12|label@#3|towerX@1234567|towerY@45.67"
                             "|towerArmLen@55.5|towerHeight@60.25"));
     QTRY_COMPARE_WITH_TIMEOUT(
         api.gettowerCollideListStatus(),

@@ -35,7 +35,7 @@ const QVector<QString> twoNeighbourCranes{
                    "|towerHeight@45.5"),
     QStringLiteral("other|towerNumber@A1|label@#2|towerX@30|towerY@-12|towerArmLen@50"
                    "|towerHeight@45"),
-    QStringLiteral("other|towerNumber@A12|label@#3|towerX@1.23457e+06|towerY@45.67"
+    QStringLiteral("other|towerNumber@A12|label@#3|towerX@1234567|towerY@45.67"
                    "|towerArmLen@55.5|towerHeight@60.25"),
 };
 
@@ -52,6 +52,8 @@ private slots:
 
     void craneListHoldsOwnCraneThenNeighbours();
     void reportWithoutNeighboursLeavesOwnCraneAlone();
+    void craneNumbersReadBackExactly_data();
+    void craneNumbersReadBackExactly();
     void refusedCraneReportKeepsList_data();
     void refusedCraneReportKeepsList();
     void currentDataFollowsCraneListOrder_data();
@@ -97,6 +99,34 @@ void VicinityListsTest::reportWithoutNeighboursLeavesOwnCraneAlone()
     call(api, "getCollideListProperty", fixture("vicinity_two_neighbours.json"));
     call(api, "getCollideListProperty", fixture("vicinity_no_neighbours.json"));
     QCOMPARE(api->gettowerCollideList(), QVector<QString>{twoNeighbourCranes.first()});
+}
+
+// The list screen sends a coordinate the installer did not edit back as it reads it.
+void VicinityListsTest::craneNumbersReadBackExactly_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("past six digits") << 123456.7 << "123456.7";
+    QTest::newRow("seven whole digits") << 1234567.0 << "1234567";
+    QTest::newRow("six decimals") << 30.123456 << "30.123456";
+    QTest::newRow("no binary fraction") << 0.1 << "0.1";
+    QTest::newRow("negative") << -12.5 << "-12.5";
+}
+
+void VicinityListsTest::craneNumbersReadBackExactly()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const QString written = QString::number(value, 'g', 17);
+    call(api, "getCollideListProperty",
+         QStringLiteral("{\"self\": {\"duid\": \"KS0001\", \"x\": %1, \"y\": %1,"
+                        " \"armlenth\": %1, \"craneheight\": %1}, \"neighbours\": []}")
+             .arg(written));
+    QCOMPARE(api->gettowerCollideList(),
+             QVector<QString>{QStringLiteral("self|towerNumber@KS0001|label@|towerX@%1|towerY@%1"
+                                             "|towerArmLen@%1|towerHeight@%1")
+                                  .arg(text)});
+    QCOMPARE(text.toDouble(), value);
 }
 
 void VicinityListsTest::refusedCraneReportKeepsList_data()

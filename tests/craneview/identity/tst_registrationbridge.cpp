@@ -51,6 +51,8 @@ private slots:
     void pickerListsOfTheRelaysTrees_data();
     void pickerListsOfTheRelaysTrees();
     void saveIsSentWithTheChosenIdsAndConfirmed();
+    void saveLooksUpIdsUnderTheChosenCompany_data();
+    void saveLooksUpIdsUnderTheChosenCompany();
     void registrationOfTheWrongFieldCountSendsNothing_data();
     void registrationOfTheWrongFieldCountSendsNothing();
     void relayAttachingItsIdentityToEveryAnswerGetsOneEcho();
@@ -204,6 +206,65 @@ void RegistrationBridgeTest::saveIsSentWithTheChosenIdsAndConfirmed()
     QTRY_VERIFY_WITH_TIMEOUT(api->getRegFunishStatus(), 10000);
     api->setRegStatus(false);
     QVERIFY(!api->getRegFunishStatus());
+}
+
+// A change of registration keeps the department and project shown without opening their
+// pickers, which may last have been opened for another company.
+void RegistrationBridgeTest::saveLooksUpIdsUnderTheChosenCompany_data()
+{
+    QTest::addColumn<QString>("pickedCompany");
+    QTest::addColumn<QString>("pickedDepartment");
+    QTest::addColumn<QString>("chosen"); // company|department|project
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("pickers last opened for another company")
+        << "安装公司"
+        << ""
+        << "建工集团|第一分公司|滨江项目部" << QStringList{"CO1", "DE1", "PR1"};
+    QTest::newRow("another department of the company")
+        << "建工集团"
+        << "第一分公司"
+        << "建工集团|第二分公司|机场项目部" << QStringList{"CO1", "DE2", "PR3"};
+    QTest::newRow("no department: projects of the one without a label")
+        << "建工集团"
+        << "第一分公司"
+        << "安装公司||港口项目部" << QStringList{"CO2", "0", "PR8"};
+    QTest::newRow("company not offered: no ids of another")
+        << "建工集团"
+        << "第一分公司"
+        << "新公司|第一分公司|滨江项目部" << QStringList{"0", "0", "0"};
+}
+
+void RegistrationBridgeTest::saveLooksUpIdsUnderTheChosenCompany()
+{
+    QFETCH(QString, pickedCompany);
+    QFETCH(QString, pickedDepartment);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, ids);
+    api->regFroceDeviceRequest();
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqRegForce"), 1));
+    QVERIFY(waitForLists());
+    api->getRegMsg(QStringLiteral("department"), pickedCompany);
+    if (!pickedDepartment.isEmpty())
+        api->getRegMsg(QStringLiteral("project"), pickedDepartment);
+    api->regDevice(QStringLiteral("塔机|%1|无|城投公司|张三|13800000000|T17").arg(chosen));
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqDoReg"), 1));
+    const QJsonObject company = relay->commandsNamed(QStringLiteral("ReqDoReg"))
+                                    .first()
+                                    .value(QLatin1String("reginfo"))
+                                    .toObject()
+                                    .value(QLatin1String("company"))
+                                    .toObject();
+    const QJsonObject department = company.value(QLatin1String("department")).toObject();
+    const QJsonObject project = department.value(QLatin1String("project")).toObject();
+    const QStringList labels = chosen.split(QLatin1Char('|'));
+    QCOMPARE((QStringList{company.value(QLatin1String("label")).toString(),
+                          department.value(QLatin1String("label")).toString(),
+                          project.value(QLatin1String("label")).toString()}),
+             labels);
+    QCOMPARE((QStringList{company.value(QLatin1String("id")).toString(),
+                          department.value(QLatin1String("id")).toString(),
+                          project.value(QLatin1String("id")).toString()}),
+             ids);
 }
 
 void RegistrationBridgeTest::registrationOfTheWrongFieldCountSendsNothing_data()

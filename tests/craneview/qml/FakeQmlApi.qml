@@ -56,6 +56,7 @@ QtObject {
 
     function getConfigType() { return configType }
     function getHeightZero() { return heightZero }
+    function getLimitHeightZero() { return heightZero }
     function getTowerType() { return towerType }
     function getDevIp() { return devIp }
     function getFaceVideoStatus() { return faceVideo }
@@ -87,7 +88,7 @@ QtObject {
     function uiQueryCmd(cmd) { record("uiQueryCmd", [cmd]) }
     // Camera screens.
     function setAutoFallowCalibrationData(data) { record("setAutoFallowCalibrationData", [data]); return true }
-    function writeConfig(group, key, value) { record("writeConfig", [group, key, value]); return true }
+    function writeConfig(group, key, value) { return answer("writeConfig", [group, key, value]) }
     function readConfig() { record("readConfig", []); return true }
     function videoBackPlayer(start, end) { record("videoBackPlayer", [start, end]) }
     function setWidgetSize(w, h) { record("setWidgetSize", [w, h]) }

@@ -118,6 +118,19 @@ TestCase {
         compare(findChild(panel, "H50").text, "0.1")
     }
 
+    // A value the settings file does not take is not reported as saved.
+    function test_calibrationPanelReportsAValueNotStored() {
+        var api = createTemporaryObject(apiComponent, test)
+        api.results = { writeConfig: false }
+        var panel = createTemporaryObject(panelComponent, test, { api: api })
+        var toasts = toastsOf(panel)
+        panel.getAutoFallowCalibration([0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.25, 12])
+        mouseClick(findChild(panel, "saveButton"))
+        compare(api.callsNamed("writeConfig").length, 8)
+        compare(api.calls[api.calls.length - 1].name, "readConfig")
+        compare(toasts, [["保存失败！", false]])
+    }
+
     function test_playbackTimesAreUtc_data() {
         return [
             { tag: "a week back", value: 0, start: "20210906t054153z" },

@@ -32,6 +32,7 @@ const QColor valueGreen(0x23, 0xE1, 0x42);
 const QColor tabGreen(0x23, 0xE1, 0x42);
 const QColor selectedRow(0x2B, 0x5C, 0xCD);
 const QColor listBlue(0x18, 0x25, 0x42);
+const QColor keyboardBlack(0, 0, 0);
 
 // Where things are on the screen.
 const QRect operatorPhoto(130, 610, 150, 200);
@@ -77,6 +78,7 @@ public:
 private slots:
     void initTestCase();
     void operatorPageShowsTheOperatorAtTheControls();
+    void passwordDialogClosedByItsCrossTakesTheKeyboard();
     void passwordOpensTheSettings();
     void deviceInformationShowsAndChangesTheRegistration();
     void personnelPageListsAndEnrolsOperators();
@@ -145,6 +147,38 @@ void IdentityScreensTest::operatorPageShowsTheOperatorAtTheControls()
     QVERIFY2(countNear(image, operatorPhoto, administratorPhoto, 8) > 25000,
              "the operator's photo is not shown");
     QVERIFY2(countNear(image, operatorValues, valueGreen, 60) > 300, "no values in green");
+}
+
+void IdentityScreensTest::passwordDialogClosedByItsCrossTakesTheKeyboard()
+{
+    QVERIFY(ui->clickOn(item(QStringLiteral("passwordSettingsButton"))));
+    QQuickItem *dialog = item(QStringLiteral("passwordDialog"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    QVERIFY(ui->clickOn(item(QStringLiteral("passwordField"))));
+    QQuickItem *keyboard = item(QStringLiteral("inputPanel"));
+    QTRY_VERIFY_WITH_TIMEOUT(keyboard->isVisible(), 5000);
+    const QPoint centre = ui->centreOf(keyboard);
+    const QRect keyboardArea(centre.x() - int(keyboard->width()) / 2 + 20,
+                             centre.y() - int(keyboard->height()) / 2 + 20,
+                             int(keyboard->width()) - 40, int(keyboard->height()) - 40);
+    const QImage typing =
+        grabUntil(QStringLiteral("identity-06-password-keyboard"), [&](const QImage &shot) {
+            return countNear(shot, keyboardArea, keyboardBlack, 6) > keyboardArea.width() * 20;
+        });
+    QVERIFY2(countNear(typing, keyboardArea, keyboardBlack, 6) > keyboardArea.width() * 20,
+             "no keyboard while typing");
+
+    QVERIFY(ui->clickOn(item(QStringLiteral("passwordClose"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
+    const QImage closed =
+        grabUntil(QStringLiteral("identity-07-password-closed"), [&](const QImage &shot) {
+            return countNear(shot, keyboardArea, keyboardBlack, 6) < keyboardArea.width();
+        });
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard->isVisible(), 5000);
+    QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+    QVERIFY(!item(QStringLiteral("passwordField"))->hasActiveFocus());
+    QVERIFY2(countNear(closed, keyboardArea, keyboardBlack, 6) < keyboardArea.width(),
+             "the keyboard stays over the page");
 }
 
 void IdentityScreensTest::passwordOpensTheSettings()
@@ -220,6 +254,14 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
         (QJsonObject{{"linkman", "张三"}, {"telephone", "13800000000"}, {"fieldnumber", "T9"}}));
     QCOMPARE(reginfo.value(QLatin1String("type")).toObject(),
              (QJsonObject{{"id", 97}, {"label", "塔机"}}));
+    // The department and project shown keep their ids, though their pickers were not opened.
+    const QJsonObject department = reginfo.value(QLatin1String("company"))
+                                       .toObject()
+                                       .value(QLatin1String("department"))
+                                       .toObject();
+    QCOMPARE(department.value(QLatin1String("id")), QJsonValue(QStringLiteral("DE1")));
+    QCOMPARE(department.value(QLatin1String("project")).toObject().value(QLatin1String("id")),
+             QJsonValue(QStringLiteral("PR1")));
     QCOMPARE(reginfo.value(QLatin1String("company")).toObject().value(QLatin1String("id")),
              QJsonValue(QStringLiteral("CO1")));
     // The relay confirms; the polling, every 2 s, reports it.

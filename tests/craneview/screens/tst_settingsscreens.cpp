@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -83,6 +84,7 @@ private slots:
     void worksetAndLoadChartSaveTypedValues();
     void weightTabListsPointsAndSendsAPoint();
     void alarmLimitsSaveATypedLimit();
+    void hoistLimitFollowsTheReferenceJustSent();
     void maskingMasksARow();
     void antiCollisionListSavesATypedPosition();
     void cleanupTestCase();
@@ -304,6 +306,39 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     backToMenu(QStringLiteral("limitsPanel"));
 }
 
+// The installer measures heights from the ground now and saves a hoist limit before the keeper
+// reports the new work set: the limit compares the way the work-set page shows.
+void SettingsScreensTest::hoistLimitFollowsTheReferenceJustSent()
+{
+    openTile(QStringLiteral("workset"), QStringLiteral("worksetPanel"));
+    QVERIFY(clickOn(item(QStringLiteral("bottomButton"))));
+    keeper->clear();
+    QVERIFY(clickOn(item(QStringLiteral("worksetSave"))));
+    QVERIFY(waitForCommand(QStringLiteral("CfgWorkset"), 1));
+    QCOMPARE(firstOf(lastCommand(*keeper, QStringLiteral("CfgWorkset")), "workset")
+                 .value(QLatin1String("heightzero"))
+                 .toString(),
+             QStringLiteral("bottom"));
+    backToMenu(QStringLiteral("worksetPanel"));
+
+    openTile(QStringLiteral("limits"), QStringLiteral("limitsPanel"));
+    QQuickItem *upAlarm = item(QStringLiteral("field"), item(QStringLiteral("hoist2")));
+    if (textOf(upAlarm) != QLatin1String("30"))
+        QVERIFY(typeInto(upAlarm, QStringLiteral("30")));
+    QSignalSpy toasts(item(QStringLiteral("settings")), SIGNAL(toast(QString, bool, int)));
+    QVERIFY(clickOn(item(QStringLiteral("limitsSave"))));
+    QVERIFY(waitForCommand(QStringLiteral("WriteThreshold"), 4));
+    const QJsonObject hoist =
+        firstOf(keeper->commandsNamed(QStringLiteral("WriteThreshold")).last(), "threshold");
+    QCOMPARE(hoist.value(QLatin1String("label")).toString(), QStringLiteral("起升向上告警"));
+    QCOMPARE(firstOf(hoist, "condition").value(QLatin1String("operator")).toString(),
+             QStringLiteral(">="));
+    // The page's delayed success message is out before the next screen shows its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 5000);
+    QCOMPARE(toasts.first().first().toString(), QStringLiteral("保存成功！"));
+    backToMenu(QStringLiteral("limitsPanel"));
+}
+
 void SettingsScreensTest::maskingMasksARow()
 {
     openTile(QStringLiteral("masking"), QStringLiteral("maskingPanel"));
@@ -344,6 +379,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 3, 5000);
     QTest::qWait(300);
     QQuickItem *a1Row = nullptr;
+    QQuickItem *a12Row = nullptr;
     QStringList names;
     for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
         const QString name = row->property("name").toString();
@@ -352,11 +388,16 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
         names.append(name);
         if (name == QLatin1String("A1(#2)"))
             a1Row = row;
+        if (name == QLatin1String("A12(#3)"))
+            a12Row = row;
     }
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("A1(#2)"), QStringLiteral("A12(#3)"),
                                  QStringLiteral("KS0001(#1)")}));
     QVERIFY(a1Row);
+    QVERIFY(a12Row);
+    // Plain decimals, from the left.
+    QCOMPARE(textOf(item(QStringLiteral("xField"), a12Row)), QStringLiteral("1234567"));
     QVERIFY(typeInto(item(QStringLiteral("xField"), a1Row), QStringLiteral("31.5")));
 
     const QImage image =
@@ -381,7 +422,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
                                  crane.value(QLatin1String("y")).toDouble()));
     }
     QCOMPARE(positions.value(QStringLiteral("A1")), QPointF(31.5, -12));
-    // Shown as 1.23457e+06 and not typed over: the exact position goes back.
+    // Not typed over: the exact position goes back.
     QCOMPARE(positions.value(QStringLiteral("A12")), QPointF(1234567, 45.67));
     QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 3000);
 }

@@ -83,6 +83,8 @@ private slots:
     void worksetReport();
     void worksetSteersTheHookCamera_data();
     void worksetSteersTheHookCamera();
+    void heightReferenceOfNewLimits_data();
+    void heightReferenceOfNewLimits();
     void towerTypeSwitch();
     void loadChartPointWithoutNumbersShowsMissing();
     void calibrationReportReplacesAllFiveLists_data();
@@ -534,6 +536,54 @@ void SettingsBridgeTest::worksetSteersTheHookCamera()
     for (int i = 1; i < arguments.size(); ++i)
         sent.append(arguments.at(i).toDouble());
     QCOMPARE(sent, aim);
+}
+
+// Hoist limits saved after the installer sent a work set with another height reference, but
+// before the keeper reported it, compare the way the installer set; the live display and the
+// hook camera go on with the reported one.
+void SettingsBridgeTest::heightReferenceOfNewLimits_data()
+{
+    QTest::addColumn<QStringList>("events"); // "report:", "sent:" or "refused:" and a reference
+    QTest::addColumn<QString>("forLimits");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("reported only") << QStringList{"report:bottom"} << "bottom"
+                                   << "bottom";
+    QTest::newRow("sent, not reported yet") << QStringList{"report:top", "sent:bottom"} << "bottom"
+                                            << "top";
+    QTest::newRow("the keeper reports it")
+        << QStringList{"report:top", "sent:bottom", "report:bottom"} << "bottom"
+        << "bottom";
+    QTest::newRow("the keeper keeps its own")
+        << QStringList{"report:top", "sent:bottom", "report:top"} << "top"
+        << "top";
+    QTest::newRow("a refused work set is not sent")
+        << QStringList{"report:top", "refused:bottom"} << "top"
+        << "top";
+}
+
+void SettingsBridgeTest::heightReferenceOfNewLimits()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QString, forLimits);
+    QFETCH(QString, reported);
+    for (const QString &event : events) {
+        const QString kind = event.section(QLatin1Char(':'), 0, 0);
+        const QString reference = event.section(QLatin1Char(':'), 1);
+        if (kind == QLatin1String("report")) {
+            call(api, "getTowerConfigWorkset",
+                 QStringLiteral(R"({"upload":"Workset","workset":[{"object":"general",)"
+                                R"("heightzero":"%1"}]})")
+                     .arg(reference));
+        } else {
+            const QString jib = kind == QLatin1String("sent") ? QStringLiteral("60") : QString();
+            QCOMPARE(api->writeConfigWorkset(
+                         QStringLiteral("%1|12.5|2.8|14|4|crop|1.6|5|15.2|8|160|loadhook|%2")
+                             .arg(jib, reference)),
+                     kind == QLatin1String("sent"));
+        }
+    }
+    QCOMPARE(api->getLimitHeightZero(), forLimits);
+    QCOMPARE(api->getHeightZero(), reported);
 }
 
 void SettingsBridgeTest::towerTypeSwitch()

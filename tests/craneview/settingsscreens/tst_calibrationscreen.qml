@@ -190,6 +190,39 @@ TestCase {
         compare(tab.points.count, 3)
     }
 
+    // A command the bridge refuses changes no row and says so at once.
+    function test_bridgeRefusalIsNoSuccess_data() {
+        return [
+            { tag: "point", member: "writeCalibration", points: [], row: -1, text: "保存失败！" },
+            { tag: "last point", member: "deleteCalibration", points: ["nan|0.00"], row: 1, text: "删除失败！" },
+            { tag: "one of two", member: "deleteCalibration", points: ["412.000|0.00", "nan|2.50"], row: 2, text: "删除失败！" },
+            { tag: "all points", member: "clearCalibration", points: ["412.000|0.00", "1023.500|2.50"], row: 0, text: "删除失败！" }
+        ]
+    }
+
+    function test_bridgeRefusalIsNoSuccess(data) {
+        var tab = screen.tab("weight")
+        tab.deleteTimer.interval = 100
+        var results = {}
+        results[data.member] = false
+        api.results = results
+        tab.getCurrentDebugData(data.points)
+        if (data.row < 0) {
+            tab.getAD("1024.000")
+            tab.entry.text = "12.5"
+            mouseClick(findChild(tab, "confirmButton"))
+        } else {
+            deleteRow(tab, data.row)
+        }
+        compare(api.callsNamed(data.member).length, 1)
+        compare(tab.points.count, data.points.length + 1)
+        compare(toasts.length, 1)
+        compare(lastToast().text, data.text)
+        compare(lastToast().ok, false)
+        compare(lastToast().top, 300)
+        verify(!tab.deleteTimer.running)
+    }
+
     function test_liveValueAndRawReading_data() {
         return [
             { tag: "a number", measure: "12.5", shown: "12.5" },

@@ -2,6 +2,7 @@ import QtQuick 2.10
 import QtTest 1.2
 import "../qml"
 import "qrc:/content/systemSet"
+import "qrc:/content/js/collidelist.js" as CollideList
 
 // The anti-collision list with a stand-in bridge.
 TestCase {
@@ -18,7 +19,7 @@ TestCase {
     // What the bridge makes of tests/fixtures/vicinity/vicinity_two_neighbours.json.
     readonly property string ownCrane: "self|towerNumber@KS0001|label@#1|towerX@0|towerY@0|towerArmLen@60|towerHeight@45.5"
     readonly property string craneA1: "other|towerNumber@A1|label@#2|towerX@30|towerY@-12|towerArmLen@50|towerHeight@45"
-    readonly property string craneA12: "other|towerNumber@A12|label@#3|towerX@1.23457e+06|towerY@45.67|towerArmLen@55.5|towerHeight@60.25"
+    readonly property string craneA12: "other|towerNumber@A12|label@#3|towerX@1234567|towerY@45.67|towerArmLen@55.5|towerHeight@60.25"
 
     property var api: null
     property var screen: null
@@ -64,7 +65,8 @@ TestCase {
         compare(rowTexts(), ["KS0001(#1)", "A1(#2)", "A12(#3)"])
         var colours = [screen.rows.get(0).colour, screen.rows.get(1).colour, screen.rows.get(2).colour]
         compare(colours, ["#456ABD", "#4B5E8B", "#696969"])
-        compare(screen.rows.get(2).x, "1.23457e+06")
+        compare(screen.rows.get(2).x, "1234567")
+        compare(findChild(row(2), "xField").text, "1234567")
         verify(!screen.noDeviceText.visible)
         verify(findChild(screen, "collideSave").parent.visible)
         compare(screen.planform.collideFullList[1], craneA1 + "|status@online")
@@ -124,22 +126,21 @@ TestCase {
 
     function test_labelledNameIsSentWhole() {
         showList(["A1|online", "A12|online"])
-        findChild(row(2), "xField").text = "1234567"
+        findChild(row(2), "xField").text = "1234500"
         mouseClick(findChild(screen, "collideSave"))
-        compare(api.callsNamed("setAllCollideListPostion")[0].args, ["other|A12(#3)", 1234567, 45.67])
+        compare(api.callsNamed("setAllCollideListPostion")[0].args, ["other|A12(#3)", 1234500, 45.67])
     }
 
     function test_rowThatIsNoPositionRefusesTheSave_data() {
         return [
             { tag: "empty X", field: "xField", text: "", x: true, y: false },
-            { tag: "Y a text", field: "yField", text: "north", x: false, y: true },
-            { tag: "Y typed, X shown rounded", field: "yField", text: "45", x: true, y: false, row: 2 }
+            { tag: "Y a text", field: "yField", text: "north", x: false, y: true }
         ]
     }
 
     function test_rowThatIsNoPositionRefusesTheSave(data) {
         showList(["A1|online", "A12|online"])
-        var index = data.row !== undefined ? data.row : 1
+        var index = 1
         findChild(row(0), "xField").text = "5"
         findChild(row(index), data.field).text = data.text
         mouseClick(findChild(screen, "collideSave"))
@@ -152,6 +153,65 @@ TestCase {
         // Typing again clears the mark of that field.
         findChild(row(index), data.field).text = "7"
         compare(screen.rows.get(index)[data.field === "xField" ? "xRefused" : "yRefused"], false)
+    }
+
+    // The field shows plain decimals that fit it; the row sends the coordinate it did not
+    // edit exactly as the bridge listed it.
+    function test_typedYSendsTheListedX_data() {
+        return [
+            { tag: "past six digits", x: "123456.7", sent: 123456.7 },
+            { tag: "six decimals", x: "30.123456", sent: 30.123456 },
+            { tag: "longer than the field", x: "-98765.4321", sent: -98765.4321 },
+            { tag: "exponent", x: "1e-07", sent: 1e-7 }
+        ]
+    }
+
+    function test_typedYSendsTheListedX(data) {
+        screen.getCollideList([ownCrane, craneA1, craneA12.replace("towerX@1234567", "towerX@" + data.x)])
+        screen.getCollideListStatus(["A1|online", "A12|online"])
+        var xField = findChild(row(2), "xField")
+        verify(xField.text.indexOf("e") < 0, xField.text)
+        compare(xField.textWidth, xField.width - 2 * xField.m_x)
+        compare(Math.abs(Number(xField.text) - data.sent) < 1, true)
+        findChild(row(2), "yField").text = "45"
+        mouseClick(findChild(screen, "collideSave"))
+        compare(api.callsNamed("setAllCollideListPostion")[0].args, ["other|A12(#3)", data.sent, 45])
+        compare(lastToast().text, "保存成功!")
+    }
+
+    function test_numbersAsPlainDecimals_data() {
+        return [
+            { tag: "small exponent", text: "1e-07", plain: "0.0000001" },
+            { tag: "whole exponent", text: "1.234567e+06", plain: "1234567" },
+            { tag: "exponent inside the digits", text: "1.25e+01", plain: "12.5" },
+            { tag: "past 1e21", text: "-1.5e+21", plain: "-1500000000000000000000" },
+            { tag: "plain already", text: "30.5", plain: "30.5" },
+            { tag: "no number", text: "nan", plain: "nan" }
+        ]
+    }
+
+    function test_numbersAsPlainDecimals(data) {
+        compare(CollideList.plainDecimal(data.text), data.plain)
+        if (data.plain !== "nan")
+            compare(Number(data.plain), Number(data.text))
+    }
+
+    // Fitted to seven characters.
+    function test_numbersRoundedToFit_data() {
+        return [
+            { tag: "fits", text: "1234567", shown: "1234567" },
+            { tag: "decimals dropped", text: "30.123456", shown: "30.1235" },
+            { tag: "rounded to whole", text: "123456.75", shown: "123457" },
+            { tag: "trailing zeros dropped", text: "1.99999999", shown: "2" },
+            { tag: "no minus zero", text: "-0.0000001", shown: "0" },
+            { tag: "whole stays whole", text: "12345678.5", shown: "12345679" },
+            { tag: "no number", text: "nan", shown: "nan" }
+        ]
+    }
+
+    function test_numbersRoundedToFit(data) {
+        compare(CollideList.fittedDecimal(data.text, function (candidate) { return candidate.length <= 7 }),
+                data.shown)
     }
 
     function test_bridgeRefusalIsNoSuccess_data() {

@@ -86,11 +86,12 @@ TestCase {
 
     function test_typeButtonsAndReports_data() {
         return [
-            { tag: "start", steps: [], jib: "动臂", head: "平头", headShown: true, type: "crop" },
-            { tag: "jib to flat", steps: ["jib"], jib: "平臂", head: "平头", headShown: true, type: "crop" },
-            { tag: "flat, head to peaked", steps: ["jib", "head"], jib: "平臂", head: "尖头", headShown: true, type: "cusp" },
-            { tag: "back to luffing", steps: ["jib", "head", "jib"], jib: "动臂", head: "尖头", headShown: false, type: "swingboom" },
-            { tag: "flat again keeps peaked", steps: ["jib", "head", "jib", "jib"], jib: "平臂", head: "尖头", headShown: true, type: "cusp" },
+            // Before any report the page shows what a save sends.
+            { tag: "start", steps: [], jib: "平臂", head: "平头", headShown: true, type: "crop" },
+            { tag: "jib to luffing", steps: ["jib"], jib: "动臂", head: "平头", headShown: false, type: "swingboom" },
+            { tag: "head to peaked", steps: ["head"], jib: "平臂", head: "尖头", headShown: true, type: "cusp" },
+            { tag: "peaked, then luffing", steps: ["head", "jib"], jib: "动臂", head: "尖头", headShown: false, type: "swingboom" },
+            { tag: "flat again keeps peaked", steps: ["head", "jib", "jib"], jib: "平臂", head: "尖头", headShown: true, type: "cusp" },
             { tag: "swingboom then crop", steps: ["report:swingboom", "report:crop"], jib: "平臂", head: "平头", headShown: true, type: "crop" },
             { tag: "cusp report", steps: ["report:cusp"], jib: "平臂", head: "尖头", headShown: true, type: "cusp" },
             { tag: "unknown type changes nothing", steps: ["report:swingboom", "report:tower"], jib: "动臂", head: "平头", headShown: false, type: "swingboom" }

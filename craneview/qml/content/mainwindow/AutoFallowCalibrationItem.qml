@@ -31,12 +31,19 @@ Rectangle {
                 return
             }
         }
+        var stored = api !== null
         if (api) {
-            for (var k = 0; k < fields.length; ++k)
-                api.writeConfig("autoFallowCalibration", keys[k], Number(fields[k].getData()))
+            for (var k = 0; k < fields.length; ++k) {
+                if (!api.writeConfig("autoFallowCalibration", keys[k], Number(fields[k].getData())))
+                    stored = false
+            }
+            // The auto-follow takes what the settings file holds now.
             api.readConfig()
         }
-        toast("保存成功!", true, 300)
+        if (stored)
+            toast("保存成功!", true, 300)
+        else
+            toast("保存失败！", false, 300)
     }
 
     width: 770

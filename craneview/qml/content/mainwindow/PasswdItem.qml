@@ -25,6 +25,12 @@ Rectangle {
         field.text = ""
     }
 
+    // A hidden field would keep the input focus, and the on-screen keyboard with it.
+    function close() {
+        field.focus = false
+        visible = false
+    }
+
     function confirm() {
         var typed = field.text
         clearKey()
@@ -81,7 +87,7 @@ Rectangle {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: dialog.visible = false
+            onClicked: dialog.close()
         }
     }
 

@@ -38,8 +38,9 @@ Rectangle {
             toast(qsTr("数据格式错误！\n请检查。"), false, 300)
             return
         }
-        if (api)
-            api.writeCalibration(key(), point)
+        // The keeper's next list shows the point; a point the bridge refuses is not sent.
+        if (!api || !api.writeCalibration(key(), point))
+            toast(qsTr("保存失败！"), false, 300)
     }
 
     function rowTapped(index) {
@@ -59,12 +60,19 @@ Rectangle {
         pendingDelete = null
         if (!action || !api)
             return
+        // A deletion the bridge refuses removes no row.
         if (action.all) {
-            api.clearCalibration(key())
+            if (!api.clearCalibration(key())) {
+                toast(qsTr("删除失败！"), false, 300)
+                return
+            }
             removePoints()
             return
         }
-        api.deleteCalibration(key(), action.point)
+        if (!api.deleteCalibration(key(), action.point)) {
+            toast(qsTr("删除失败！"), false, 300)
+            return
+        }
         if (pointModel.count === 2) {
             pointModel.remove(action.index)
         } else {

@@ -1,11 +1,12 @@
 import QtQuick 2.10
 import QtQuick.VirtualKeyboard 2.1
 import "../js/theme.js" as Theme
+import "../js/collidelist.js" as CollideList
 import ".."
 
 // One crane of the anti-collision list: name, editable site position X and Y, jib length and
 // height. Only the own crane and online neighbours can be edited; a position that is no
-// number is marked.
+// number is marked. Numbers show as plain decimals, rounded where they would not fit.
 Row {
     id: row
 
@@ -41,6 +42,23 @@ Row {
     Repeater {
         model: 2
         TextField {
+            id: coordinate
+
+            // The row's coordinate, exact; the field shows it as it fits.
+            readonly property string value: index === 0 ? row.towerX : row.towerY
+            property bool showing: false
+
+            function show() {
+                showing = true
+                text = CollideList.fittedDecimal(value, function (candidate) {
+                    // The caret stands after the text and must fit too.
+                    return fieldMetrics.advanceWidth(candidate) + 2 <= coordinate.width - 2 * coordinate.m_x
+                })
+                // A whole number too long for the field shows its first digits.
+                cursorPosition = 0
+                showing = false
+            }
+
             objectName: index === 0 ? "xField" : "yField"
             width: 100
             height: 45
@@ -51,10 +69,11 @@ Row {
             enabled: row.editable
             m_back_color: row.editable ? Theme.white : Theme.inactiveGrey
             m_font_color: (index === 0 ? row.xRefused : row.yRefused) ? "#F7141E" : "#2B2C2E"
-            text: index === 0 ? row.towerX : row.towerY
+            Component.onCompleted: show()
+            // While the installer types, the field keeps what is typed.
+            onValueChanged: if (!activeFocus) show()
             onTextChanged: {
-                var shown = index === 0 ? row.towerX : row.towerY
-                if (text === shown)
+                if (showing)
                     return
                 if (index === 0)
                     row.xEdited(text)
@@ -70,12 +89,26 @@ Row {
             height: 45
             color: row.rowColour
             Text {
+                objectName: "cellText"
                 anchors.centerIn: parent
-                text: modelData
-                font.family: Theme.fontRegular
-                font.pixelSize: 16
+                text: CollideList.fittedDecimal(modelData, function (candidate) {
+                    return cellMetrics.advanceWidth(candidate) <= 96
+                })
+                font: cellMetrics.font
                 color: Theme.white
             }
         }
+    }
+
+    FontMetrics {
+        id: fieldMetrics
+        font.family: Theme.fontRegular
+        font.pixelSize: 18
+    }
+
+    FontMetrics {
+        id: cellMetrics
+        font.family: Theme.fontRegular
+        font.pixelSize: 16
     }
 }

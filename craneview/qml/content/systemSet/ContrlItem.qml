@@ -30,7 +30,9 @@ Item {
     function save() {
         if (!api)
             return
-        var calls = Limits.limitsToSend(fieldValues(), api.getHeightZero())
+        // A hoist limit compares the way heights are measured: after a work set with a new
+        // reference went out, the way it sets, before the keeper reports it back.
+        var calls = Limits.limitsToSend(fieldValues(), api.getLimitHeightZero())
         if (calls.length === 0) {
             toast(qsTr("无有效数据！\n 保存失败！"), false, 300)
             return

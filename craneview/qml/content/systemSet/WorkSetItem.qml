@@ -204,7 +204,9 @@ Item {
                     width: 100
                     height: 44
                     mfontpixSize: 20
-                    mlabel: qsTr("动臂")
+                    // Before the first report the page shows what it would send: a flat-top
+                    // jib ("crop").
+                    mlabel: qsTr("平臂")
                     onReleaseSignal: workSet.jibReleased()
                 }
                 MyButton {
