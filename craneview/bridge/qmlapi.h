@@ -247,6 +247,8 @@ public slots:
 
     // Settings, registration, operators (settings theme).
     bool readConfig();
+    // Stores what the screens may store: the hook camera's auto-follow calibration. Every other
+    // group and key (passwords, logins, addresses) is refused and logged.
     bool writeConfig(QString gruop, QString name, double value);
     QString getConfigType();
     QString getHeightZero();
@@ -542,6 +544,8 @@ private:
     // Sets the live stream list when it differs from the one set last (or none was set).
     void setLiveStreams(bool onlyWhenChanged);
 
+    // Stores one setting of the INI file; a value that is no finite number is refused.
+    bool storeSetting(const QString &group, const QString &key, double value);
     // Publishes a settings command under its key, or logs the refused input and sends nothing.
     bool publishCommand(const QString &type, const std::optional<QString> &text, const char *what,
                         const QString &input);
