@@ -235,6 +235,8 @@ public:
     void setFaceStatusTimeout(int milliseconds);
     // Test seam of the installer code: the local clock it is derived from.
     void setLocalClock(std::function<QDateTime()> clock);
+    // Test seam: how long a registration request waits for its answer (16 polls of 2 s).
+    void setRegistrationAnswerWindow(int milliseconds);
 
 public slots:
     // Live data and history (display theme).
@@ -535,6 +537,8 @@ private:
     QString _imageToBase64String(const QImage &image);
     QImage base64StringQimage(QString &text);
 
+    // Arms the echo of the relay's answer to a registration request just sent.
+    void expectRegistrationAnswer();
     // Sends one of the face service's commands without a payload, logged under `label`.
     void sendAuthenticationCommand(const QString &command, const char *label);
     // Password levels: raised only through checkPassword, never from QML.
@@ -607,8 +611,10 @@ private:
     QJsonValue regProjectJsonValue;
     QJsonValue regVendorJsonValue;
     QJsonValue regOwnerJsonValue;
-    // Registration requests not answered yet: the answer to each may have its identity echoed.
+    // Registration requests not answered yet: the answer to each may have its identity echoed,
+    // until the form has given up polling for it.
     int pendingRegEchoes = 0;
+    QTimer *regAnswerTimer = nullptr;
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     SensorStatus cSensorStatus;
     QTimer *sensorClearTimer = nullptr;
