@@ -159,7 +159,7 @@ void RegistrationBridgeTest::pickerListsOfTheRelaysTrees_data()
                                      << "" << QStringList{"通用", "通用", "通用"};
     QTest::newRow("vendors") << ""
                              << "vendor"
-                             << "" << QStringList{"中联重科", "徐工", "无"};
+                             << "" << QStringList{"丘岭重机", "川岳机械", "无"};
     QTest::newRow("owners") << ""
                             << "owner"
                             << "" << QStringList{"城投公司", "无"};
