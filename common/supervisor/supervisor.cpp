@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -16,9 +18,13 @@ namespace {
 
 // The signals with which a service manager, a terminal or `kill` stops a program.
 constexpr int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr std::size_t stopSignalCount = std::size(stopSignals);
 
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t workerPid = 0;
+// A stop signal ignored by whoever started the supervisor (nohup, a background job) stays
+// ignored, by the supervisor and by its workers, as before.
+bool ignoredOnEntry[stopSignalCount] = {};
 
 void forwardToWorker(int signal)
 {
@@ -30,14 +36,25 @@ void forwardToWorker(int signal)
     errno = savedErrno;
 }
 
+void noteIgnoredStopSignals()
+{
+    for (std::size_t i = 0; i < stopSignalCount; ++i) {
+        struct sigaction current;
+        ignoredOnEntry[i] =
+            sigaction(stopSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+    }
+}
+
 void setStopHandlers(void (*handler)(int))
 {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (int signal : stopSignals)
-        sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < stopSignalCount; ++i) {
+        if (!ignoredOnEntry[i])
+            sigaction(stopSignals[i], &action, nullptr);
+    }
 }
 
 sigset_t stopSignalSet()
@@ -73,6 +90,7 @@ int run(int argc, char **argv, WorkerEntry worker, const char *abnormalText)
     sigset_t previousMask;
     // A stop signal waits while no worker runs, so it is never lost between two forks.
     sigprocmask(SIG_BLOCK, &stopSet, &previousMask);
+    noteIgnoredStopSignals();
     setStopHandlers(forwardToWorker);
 
     for (;;) {

@@ -34,12 +34,33 @@ bool processGone(qint64 pid)
     return false;
 }
 
-// Started by a parent that ignores SIGCHLD, as some launchers leave it: the kernel then reaps
-// the supervisor's children itself.
-class ChildIgnoringProcess : public QProcess
+// Whether the process ignores the signal, from the kernel's mask of ignored signals.
+bool ignores(qint64 pid, int signal)
 {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigIgn:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// Started with one signal ignored, as launchers leave some: SIGCHLD (the kernel then reaps
+// the supervisor's children itself), SIGHUP under nohup.
+class IgnoringProcess : public QProcess
+{
+public:
+    explicit IgnoringProcess(int ignored)
+        : ignored(ignored)
+    {}
+
 protected:
-    void setupChildProcess() override { ::signal(SIGCHLD, SIG_IGN); }
+    void setupChildProcess() override { ::signal(ignored, SIG_IGN); }
+
+private:
+    int ignored;
 };
 
 } // namespace
@@ -123,6 +144,27 @@ private slots:
                                                     QByteArray::number(stop) + "\n");
     }
 
+    // Started under nohup, a hangup stops nothing, as before.
+    void hangupIgnoredOnEntryStaysIgnored()
+    {
+        QTemporaryDir dir;
+        const QString starts = dir.filePath(QStringLiteral("starts"));
+        IgnoringProcess probe(SIGHUP);
+        probe.start(QStringLiteral(FRAME_PROBE), {QStringLiteral("stay"), starts});
+        QVERIFY(probe.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(workersStarted(starts).size(), 1, 10000);
+        const qint64 worker = workersStarted(starts).at(0);
+
+        QVERIFY(ignores(probe.processId(), SIGHUP));
+        QVERIFY(ignores(worker, SIGHUP));
+        QVERIFY(!ignores(probe.processId(), SIGTERM));
+        QCOMPARE(::kill(pid_t(probe.processId()), SIGTERM), 0);
+        QVERIFY(probe.waitForFinished(10000));
+        QCOMPARE(probe.exitCode(), SIGTERM);
+        QVERIFY(processGone(worker));
+        QCOMPARE(workersStarted(starts).size(), 1);
+    }
+
     void workerEndsWithItsKilledSupervisor()
     {
         QTemporaryDir dir;
@@ -153,7 +195,7 @@ private slots:
     // A wait that fails for good is not retried for ever.
     void failedWaitEndsTheSupervisor()
     {
-        ChildIgnoringProcess probe;
+        IgnoringProcess probe(SIGCHLD);
         probe.start(QStringLiteral(FRAME_PROBE), {QStringLiteral("exit"), QStringLiteral("3")});
         const bool finished = probe.waitForFinished(10000);
         if (!finished) {
