@@ -3,8 +3,10 @@
 #include "broadcastalarm.h"
 #include "config.h"
 #include "history/querytower.h"
+#include "identitylog.h"
 #include "myjson.h"
 #include "ptzmanualcontrol.h"
+#include "registration.h"
 #include "rtsp.h"
 #include "video.h"
 
@@ -132,6 +134,14 @@ QmlApi::QmlApi(QObject *parent)
     scanRetryTimer->setSingleShot(true);
     scanRetryTimer->setInterval(scanRetryInterval);
     connect(scanRetryTimer, &QTimer::timeout, this, [this] { getPTZUri(cVideoStatus.ballip); });
+    regAnswerTimer = new QTimer(this);
+    regAnswerTimer->setSingleShot(true);
+    regAnswerTimer->setInterval(Registration::answerWindow);
+    connect(regAnswerTimer, &QTimer::timeout, this, [this] {
+        if (pendingRegEchoes > 0)
+            qCDebug(lcIdentity) << "registration requests left unanswered:" << pendingRegEchoes;
+        pendingRegEchoes = 0;
+    });
     faceStatusTimer = new QTimer(this);
     faceStatusTimer->setSingleShot(true);
     faceStatusTimer->setInterval(faceSilenceInterval);

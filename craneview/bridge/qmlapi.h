@@ -235,6 +235,8 @@ public:
     void setFaceStatusTimeout(int milliseconds);
     // Test seam of the installer code: the local clock it is derived from.
     void setLocalClock(std::function<QDateTime()> clock);
+    // Test seam: how long a registration request waits for its answer (16 polls of 2 s).
+    void setRegistrationAnswerWindow(int milliseconds);
 
 public slots:
     // Live data and history (display theme).
@@ -247,6 +249,8 @@ public slots:
 
     // Settings, registration, operators (settings theme).
     bool readConfig();
+    // Stores what the screens may store: the hook camera's auto-follow calibration. Every other
+    // group and key (passwords, logins, addresses) is refused and logged.
     bool writeConfig(QString gruop, QString name, double value);
     QString getConfigType();
     QString getHeightZero();
@@ -536,6 +540,8 @@ private:
     QString _imageToBase64String(const QImage &image);
     QImage base64StringQimage(QString &text);
 
+    // Arms the echo of the relay's answer to a registration request just sent.
+    void expectRegistrationAnswer();
     // Sends one of the face service's commands without a payload, logged under `label`.
     void sendAuthenticationCommand(const QString &command, const char *label);
     // Password levels: raised only through checkPassword, never from QML.
@@ -545,6 +551,8 @@ private:
     // Sets the live stream list when it differs from the one set last (or none was set).
     void setLiveStreams(bool onlyWhenChanged);
 
+    // Stores one setting of the INI file; a value that is no finite number is refused.
+    bool storeSetting(const QString &group, const QString &key, double value);
     // Publishes a settings command under its key, or logs the refused input and sends nothing.
     bool publishCommand(const QString &type, const std::optional<QString> &text, const char *what,
                         const QString &input);
@@ -608,8 +616,10 @@ private:
     QJsonValue regProjectJsonValue;
     QJsonValue regVendorJsonValue;
     QJsonValue regOwnerJsonValue;
-    // Registration requests not answered yet: the answer to each may have its identity echoed.
+    // Registration requests not answered yet: the answer to each may have its identity echoed,
+    // until the form has given up polling for it.
     int pendingRegEchoes = 0;
+    QTimer *regAnswerTimer = nullptr;
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     SensorStatus cSensorStatus;
     QTimer *sensorClearTimer = nullptr;

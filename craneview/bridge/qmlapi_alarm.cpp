@@ -78,5 +78,5 @@ void QmlApi::standAlarmVoices(bool status)
 void QmlApi::setVoiceEnlarge(double enlarge)
 {
     emit voiceEnlargeSignal(enlarge);
-    writeConfig(QStringLiteral("voice"), QStringLiteral("enlarge"), enlarge);
+    storeSetting(QStringLiteral("voice"), QStringLiteral("enlarge"), enlarge);
 }

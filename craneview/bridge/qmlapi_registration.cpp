@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 // Device registration: the identity report of the settings keeper, the requests to the
 // registration relay and its answers, and the choice lists of the registration form.
@@ -18,15 +19,27 @@ const QString identityMissing = QStringLiteral("设备信息未录入！\n请在
 void QmlApi::regDeviceRequest()
 {
     timeT = QDateTime::currentMSecsSinceEpoch();
-    ++pendingRegEchoes;
+    expectRegistrationAnswer();
     emit mqttCalibraionSignal(QStringLiteral("Reg"), Registration::request(timeT, false));
 }
 
 void QmlApi::regFroceDeviceRequest()
 {
     timeT = QDateTime::currentMSecsSinceEpoch();
-    ++pendingRegEchoes;
+    expectRegistrationAnswer();
     emit mqttCalibraionSignal(QStringLiteral("Reg"), Registration::request(timeT, true));
+}
+
+void QmlApi::expectRegistrationAnswer()
+{
+    ++pendingRegEchoes;
+    // An answer later than the form waits for is one nobody asked for any more.
+    regAnswerTimer->start();
+}
+
+void QmlApi::setRegistrationAnswerWindow(int milliseconds)
+{
+    regAnswerTimer->setInterval(milliseconds);
 }
 
 void QmlApi::regDevice(QString regMessage)

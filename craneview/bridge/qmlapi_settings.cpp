@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cmath>
 
@@ -19,6 +20,19 @@
 
 namespace {
 const QString craneRateFileName = QStringLiteral("craneInfo.txt");
+
+// The one group the screens write (the calibration panel, key by key). The settings file
+// also holds the administrator password and the camera and platform logins, which no screen
+// may rewrite.
+bool screensMayWrite(const QString &group, const QString &key)
+{
+    static const QStringList calibrationKeys{
+        QStringLiteral("H50"),  QStringLiteral("H100"), QStringLiteral("H150"),
+        QStringLiteral("H200"), QStringLiteral("H250"), QStringLiteral("H300"),
+        QStringLiteral("X"),    QStringLiteral("topH"),
+    };
+    return group == QLatin1String("autoFallowCalibration") && calibrationKeys.contains(key);
+}
 // A stored upload is a few hundred bytes; anything far larger is not ours.
 constexpr qint64 craneRateFileLimit = 64 * 1024;
 } // namespace
@@ -53,11 +67,21 @@ bool QmlApi::readConfig()
 
 bool QmlApi::writeConfig(QString gruop, QString name, double value)
 {
-    if (!std::isfinite(value)) {
-        qCWarning(lcSettings) << "refused to store" << gruop << name << "=" << value;
+    if (!screensMayWrite(gruop, name)) {
+        // The value may be a password someone tried: it stays out of the log.
+        qCWarning(lcSettings) << "refused to store" << gruop << name << "from the screen";
         return false;
     }
-    return configIni->writeValue(gruop, name, value);
+    return storeSetting(gruop, name, value);
+}
+
+bool QmlApi::storeSetting(const QString &group, const QString &key, double value)
+{
+    if (!std::isfinite(value)) {
+        qCWarning(lcSettings) << "refused to store" << group << key << "=" << value;
+        return false;
+    }
+    return configIni->writeValue(group, key, value);
 }
 
 QString QmlApi::getConfigType()

@@ -96,6 +96,12 @@ constexpr int registrationFieldCount = 9;
 std::optional<QString> registrationCommand(qint64 timestamp, const QStringList &fields,
                                            const QStringList &ids);
 
+// How long an answer to a registration request may still be echoed: the registration form's
+// 16 polls of 2 s.
+constexpr int answerPolls = 16;
+constexpr int answerPollInterval = 2000;
+constexpr int answerWindow = answerPolls * answerPollInterval;
+
 // "ReqDoReg" carrying an identity object unchanged (the echo of a relay answer).
 QString echoCommand(qint64 timestamp, const QJsonValue &reginfo);
 

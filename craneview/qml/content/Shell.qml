@@ -415,6 +415,8 @@ Rectangle {
             width: bottomLine.width - 56
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
+            // An alarm of an unknown kind carries the reporter's own text.
+            textFormat: Text.PlainText
             text: mywindow.nan
             color: "#FFFF00"
             font.family: Theme.fontYaHeiBold

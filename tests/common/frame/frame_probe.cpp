@@ -1,5 +1,6 @@
 // frame_probe exit N            the worker returns N
 // frame_probe crash-once FILE   the first worker kills itself with SIGKILL, the next returns 0
+// frame_probe stay FILE         each worker appends its process id to FILE, then waits to be ended
 // frame_probe towerlog          logs one message per level through the screen program's handler
 // frame_probe debugfilelog FILE LIMIT   the same through the daemons' handler
 #include "debugfilelog.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +41,15 @@ int tarn_main(int argc, char **argv)
             std::raise(SIGKILL);
         }
         return 0;
+    }
+    if (std::strcmp(argv[1], "stay") == 0 && argc > 2) {
+        QFile starts(QString::fromLocal8Bit(argv[2]));
+        if (!starts.open(QIODevice::Append))
+            return 2;
+        starts.write(QByteArray::number(qint64(getpid())) + '\n');
+        starts.close();
+        for (;;)
+            pause();
     }
     if (std::strcmp(argv[1], "towerlog") == 0) {
         qInstallMessageHandler(customMessageHandler);

@@ -320,7 +320,7 @@ void IdentityRulesTest::registrationCommandKeepsHostileTextsInside()
 {
     QFETCH(int, field);
     QFETCH(QString, text);
-    QStringList fields{"塔机", "建工", "一分", "滨江", "中联", "城投", "张三", "13800000000", "T1"};
+    QStringList fields{"塔机", "建工", "一分", "滨江", "丘岭", "城投", "张三", "13800000000", "T1"};
     QStringList ids{"97", "CO1", "DE1", "PR1", "VE1", "OW1"};
     if (field < 9)
         fields[field] = text;

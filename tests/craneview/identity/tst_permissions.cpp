@@ -8,6 +8,9 @@
 #include "permissionlevels.h"
 #include "qmlapi.h"
 
+#include <QJSValue>
+#include <QQmlEngine>
+
 class PermissionsTest : public QObject
 {
     Q_OBJECT
@@ -101,18 +104,39 @@ void PermissionsTest::changedPasswordSettingRefusesTheOldOne()
 
 void PermissionsTest::levelsCannotBeRaisedFromQml_data()
 {
+    // A member QML must not see at all (empty for one it sees but that must refuse), and the
+    // call a screen would make.
     QTest::addColumn<QByteArray>("member");
-    QTest::newRow("administrator level") << QByteArray("getAdminPermission()");
-    QTest::newRow("installer level") << QByteArray("getExportPermission()");
-    QTest::newRow("installer code") << QByteArray("getExportPassd()");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("administrator level")
+        << QByteArray("getAdminPermission()") << QStringLiteral("api.getAdminPermission()");
+    QTest::newRow("installer level")
+        << QByteArray("getExportPermission()") << QStringLiteral("api.getExportPermission()");
+    QTest::newRow("installer code")
+        << QByteArray("getExportPassd()") << QStringLiteral("api.getExportPassd()");
+    QTest::newRow("administrator password through the settings writer")
+        << QByteArray() << QStringLiteral("api.writeConfig('password', 'admin', 1234)");
 }
 
 void PermissionsTest::levelsCannotBeRaisedFromQml()
 {
     QFETCH(QByteArray, member);
-    QCOMPARE(api->metaObject()->indexOfMethod(member.constData()), -1);
-    const QByteArray name = member.left(member.indexOf('('));
-    QVERIFY(!QMetaObject::invokeMethod(api, name.constData()));
+    QFETCH(QString, call);
+    if (!member.isEmpty()) {
+        QCOMPARE(api->metaObject()->indexOfMethod(member.constData()), -1);
+        const QByteArray name = member.left(member.indexOf('('));
+        QVERIFY(!QMetaObject::invokeMethod(api, name.constData()));
+    }
+    {
+        QQmlEngine engine;
+        QQmlEngine::setObjectOwnership(api, QQmlEngine::CppOwnership);
+        engine.globalObject().setProperty(QStringLiteral("api"), engine.newQObject(api));
+        const QJSValue result = engine.evaluate(call);
+        QVERIFY2(result.isError() || (result.isBool() && !result.toBool()),
+                 qPrintable(result.toString()));
+    }
+    QCOMPARE(api->getCurrentPersonPermisson(), 0);
+    QCOMPARE(api->checkPassword(QStringLiteral("1234")), 0);
     QCOMPARE(api->getCurrentPersonPermisson(), 0);
     QVERIFY(api->metaObject()->indexOfMethod("checkPassword(QString)") >= 0);
 }

@@ -3,8 +3,10 @@
 // the relay, the echo of a relay's identity, refused answers, hostile form texts, and the
 // keeper's identity reports with the cache the device-information page asks for.
 #include "identitytestsupport.h"
+#include "logcapture.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
+#include "registration.h"
 #include "registrationrelay.h"
 
 #include <QJsonArray>
@@ -57,6 +59,7 @@ private slots:
     void registrationOfTheWrongFieldCountSendsNothing();
     void relayAttachingItsIdentityToEveryAnswerGetsOneEcho();
     void answersNobodyAskedForAreNotEchoed();
+    void answerAfterTheFormGaveUpIsNotEchoed();
     void confirmationAloneSetsOnlyTheStatus();
     void answerTimestamps_data();
     void answerTimestamps();
@@ -90,6 +93,7 @@ void RegistrationBridgeTest::init()
     relay->setAnswersRequests(true);
     relay->setRegistrable(RegistrationRelay::fixture(QStringLiteral("registrable.json")));
     api->setRegStatus(false);
+    api->setRegistrationAnswerWindow(Registration::answerWindow);
 }
 
 void RegistrationBridgeTest::cleanupTestCase()
@@ -157,7 +161,7 @@ void RegistrationBridgeTest::pickerListsOfTheRelaysTrees_data()
                                      << "" << QStringList{"通用", "通用", "通用"};
     QTest::newRow("vendors") << ""
                              << "vendor"
-                             << "" << QStringList{"中联重科", "徐工", "无"};
+                             << "" << QStringList{"丘岭重机", "川岳机械", "无"};
     QTest::newRow("owners") << ""
                             << "owner"
                             << "" << QStringList{"城投公司", "无"};
@@ -333,6 +337,29 @@ void RegistrationBridgeTest::answersNobodyAskedForAreNotEchoed()
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2, 5000);
     QCOMPARE(registrationRequests(), 1);
     QCOMPARE(relay->commandsNamed(QStringLiteral("ReqDoReg")).size(), 0);
+}
+
+// A request the relay never answers stops waiting when the form stops polling: an answer
+// that comes later is taken but not echoed.
+void RegistrationBridgeTest::answerAfterTheFormGaveUpIsNotEchoed()
+{
+    relay->setAnswersRequests(false);
+    api->setRegistrationAnswerWindow(300);
+    QSignalSpy sent(api, &QmlApi::mqttCalibraionSignal);
+    QSignalSpy shown(api, &QmlApi::regReginfoChanged);
+    LogCapture log;
+    api->regDeviceRequest();
+    QVERIFY(relay->waitForCommands(QStringLiteral("ReqReg"), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        LogCapture::contains(QStringLiteral("registration requests left unanswered: 1")), 5000);
+
+    QJsonObject members{{QStringLiteral("command"), QStringLiteral("ResReg")},
+                        {QStringLiteral("reginfo"), localIdentity()}};
+    QVERIFY(relay->publishAnswer(answerWith(members)));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("Reg"));
+    QVERIFY(sent.at(0).at(1).toString().contains(QLatin1String("\"ReqReg\"")));
 }
 
 void RegistrationBridgeTest::confirmationAloneSetsOnlyTheStatus()

@@ -22,7 +22,7 @@ TestCase {
         department: ["第一分公司", "第二分公司"],
         project: ["城北项目部", "滨江项目部"],
         type: ["升降机", "塔机", "门机"],
-        vendor: ["中联重科", "无"],
+        vendor: ["丘岭重机", "无"],
         owner: ["城投公司"]
     })
 
@@ -257,7 +257,7 @@ TestCase {
         startRegistration()
         mouseClick(findChild(row("regVendor"), "choiceBox"))
         compare(findChild(page, "regChooserTitle").text, "制造商列表")
-        compare(page.choices, ["中联重科", "无"])
+        compare(page.choices, ["丘岭重机", "无"])
         mouseClick(findChild(page, "regChooserClose"))
         verify(!page.chooser.visible)
         compare(row("regVendor").mChoose, "请选择")

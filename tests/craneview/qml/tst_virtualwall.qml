@@ -15,6 +15,7 @@ TestCase {
     height: 1280
 
     Component { id: pageComponent; VirtualWallItem { } }
+    PlainTextCheck { id: check }
 
     property var page: null
     property var toasts: []
@@ -330,6 +331,17 @@ TestCase {
         compare(page.designView.getObstacleSet().length, 1)
         compare(page.designView.getObstacleSet()[0].height, 5)
         tryVerify(function () { return obstacleStore.requestCount() === 1 }, 30000)
+    }
+
+    // Wall names come back from the store: markup in one is shown as written.
+    function test_storedNameIsShownAsWritten() {
+        verify(obstacleStore.start("designviews/obstacle_markup_name.json"))
+        loadPage(false)
+        tryVerify(function () { return page.designView.obstaclesSynchronized }, 30000)
+        tapPlan(400, 210)
+        var name = findChild(page.selectedRecord, "recordName")
+        compare(name.text, "<b>料</b><br>场")
+        verify(check.showsAsWritten(name))
     }
 
     // The store

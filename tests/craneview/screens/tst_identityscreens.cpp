@@ -226,7 +226,7 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
     QCOMPARE(choice("regProject"), QStringLiteral("滨江项目部"));
     QCOMPARE(choice("regType"), QStringLiteral("塔机"));
     QCOMPARE(choice("regContrl"), QStringLiteral("通用"));
-    QCOMPARE(choice("regVendor"), QStringLiteral("中联重科"));
+    QCOMPARE(choice("regVendor"), QStringLiteral("丘岭重机"));
     QCOMPARE(ui->textOf(field("regLinkman")), QStringLiteral("张三"));
     QCOMPARE(page->property("access").toString(), QStringLiteral("low"));
     QVERIFY(item(QStringLiteral("changeTab"), page)->isVisible());

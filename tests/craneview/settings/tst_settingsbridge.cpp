@@ -1,6 +1,7 @@
 // The settings members of the bridge: what a refused edit leaves (nothing sent, nothing
 // written), the INI settings and the crane-rate file, and the keepers' reports turned into the
 // screens' lists and into what the live display and the hook camera use.
+#include "logcapture.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 #include "settingstestsupport.h"
@@ -73,6 +74,8 @@ private slots:
     void refusedValuesSendAndWriteNothing();
 
     void settingsFileDefaultsAndWrittenValues();
+    void screensCannotStoreOtherSettings_data();
+    void screensCannotStoreOtherSettings();
     void calibrationDataSwitchesAutoFollowOnAndReachesTheWorker();
     void craneRateFileRoundTrip();
     void craneRateFileThatCannotBeWrittenStillPublishes();
@@ -280,7 +283,49 @@ void SettingsBridgeTest::settingsFileDefaultsAndWrittenValues()
     // A value that is no number is not stored.
     QVERIFY(!api->writeConfig("autoFallowCalibration", "H100", qQNaN()));
     QVERIFY(!api->writeConfig("voice", "enlarge", qInf()));
+    api->setVoiceEnlarge(qInf());
     QCOMPARE(fileContent(QStringLiteral("user_config.ini")), stored);
+
+    // The voice gain is stored by its own member.
+    api->setVoiceEnlarge(4.5);
+    QVERIFY(fileContent(QStringLiteral("user_config.ini")).contains("enlarge=4.5"));
+    api->setVoiceEnlarge(0.5);
+}
+
+void SettingsBridgeTest::screensCannotStoreOtherSettings_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("administrator password") << "password"
+                                            << "admin";
+    QTest::newRow("camera login") << "videoIp"
+                                  << "password";
+    QTest::newRow("camera user") << "videoIp"
+                                 << "user";
+    QTest::newRow("camera address") << "videoIp"
+                                    << "ballip";
+    QTest::newRow("platform login") << "server"
+                                    << "password";
+    QTest::newRow("platform address") << "server"
+                                      << "ip";
+    QTest::newRow("voice gain") << "voice"
+                                << "enlarge";
+    QTest::newRow("calibration key the panel has not") << "autoFallowCalibration"
+                                                       << "H350";
+}
+
+// What the screens reach through writeConfig: only the calibration panel's keys. A refusal
+// names the group and key in the log, never the value.
+void SettingsBridgeTest::screensCannotStoreOtherSettings()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    const QByteArray before = fileContent(QStringLiteral("user_config.ini"));
+    LogCapture log;
+    QVERIFY(!api->writeConfig(group, key, 1234.5678));
+    QCOMPARE(fileContent(QStringLiteral("user_config.ini")), before);
+    QCOMPARE(LogCapture::countContaining(group + QStringLiteral("\" \"") + key), 1);
+    QCOMPARE(LogCapture::countContaining(QStringLiteral("1234")), 0);
 }
 
 void SettingsBridgeTest::calibrationDataSwitchesAutoFollowOnAndReachesTheWorker()

@@ -15,6 +15,7 @@ TestCase {
 
     Component { id: apiComponent; FakeQmlApi { } }
     Component { id: screenComponent; CollideItem { } }
+    PlainTextCheck { id: check }
 
     // What the bridge makes of tests/fixtures/vicinity/vicinity_two_neighbours.json.
     readonly property string ownCrane: "self|towerNumber@KS0001|label@#1|towerX@0|towerY@0|towerArmLen@60|towerHeight@45.5"
@@ -72,6 +73,15 @@ TestCase {
         compare(screen.planform.collideFullList[1], craneA1 + "|status@online")
         compare(screen.planform.current_self_x, 0)
         compare(screen.planform.arm_len_c, 60)
+    }
+
+    // Device ids and labels come from the neighbours: markup in them is shown as written.
+    function test_neighbourNamesAreShownAsWritten() {
+        screen.getCollideList([ownCrane, "other|towerNumber@<b>粗</b><br>体|label@#2|towerX@30|towerY@-12|towerArmLen@50|towerHeight@45"])
+        screen.getCollideListStatus(["<b>粗</b><br>体|online"])
+        var name = findChild(row(1), "nameText")
+        compare(name.text, "<b>粗</b><br>体(#2)")
+        verify(check.showsAsWritten(name))
     }
 
     function test_neighboursAreMatchedByTheWholeDeviceId() {

@@ -6,11 +6,12 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/types.h>
 
 // The real program under its supervisor: start-up, log file, relaying through the real
-// broker, and a new worker after a crash.
+// broker, a new worker after a crash, and a stop that ends the worker too.
 class BridgeProcessTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ private slots:
     void cleanupTestCase();
     void relaysACommandFromThePlatform();
     void supervisorForksANewWorkerAfterACrash();
+    void stoppingTheSupervisorEndsItsWorker();
 
 private:
     pid_t workerPid() const;
@@ -119,6 +121,24 @@ void BridgeProcessTest::supervisorForksANewWorkerAfterACrash()
     QVERIFY(waitForOutput("-------debug app start----------------", 2, 10000));
     QTRY_VERIFY(workerPid() > 0 && workerPid() != first);
     QCOMPARE(m_supervisor.state(), QProcess::Running);
+}
+
+// As a service manager stops it: a worker left behind would share the bus client ids with the
+// next start's worker.
+void BridgeProcessTest::stoppingTheSupervisorEndsItsWorker()
+{
+    const pid_t worker = workerPid();
+    QVERIFY(worker > 0);
+    QCOMPARE(::kill(pid_t(m_supervisor.processId()), SIGTERM), 0);
+    QVERIFY(m_supervisor.waitForFinished(10000));
+    QCOMPARE(m_supervisor.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(m_supervisor.exitCode(), SIGTERM);
+    const bool gone = ::kill(worker, 0) < 0 && errno == ESRCH;
+    if (!gone)
+        ::kill(worker, SIGKILL);
+    QVERIFY(gone);
+    QCOMPARE(m_output.count("debugg app tarn_main terminated abnormally , reboot now..."), 1);
+    QCOMPARE(m_output.count("-------debug app start----------------"), 2);
 }
 
 QTEST_GUILESS_MAIN(BridgeProcessTest)

@@ -1,6 +1,6 @@
-// A camera's RTSP server for the screen tests: the live channel and the recorder's track of a
-// Hikvision-style camera on 127.0.0.1, behind Basic authentication, each a solid colour so a
-// screenshot shows which one plays. Every request it accepts is printed as
+// A camera's RTSP server for the screen tests: the live channel and the recorder's track at
+// the paths the cab's camera URLs name, on 127.0.0.1, behind Basic authentication, each a
+// solid colour so a screenshot shows which one plays. Every request it accepts is printed as
 // "<METHOD> <path>[?<query>]" on standard output.
 //
 //   fakertspcamera [--port 554] [--user admin] [--password pw]

@@ -32,6 +32,8 @@ Rectangle {
         anchors.verticalCenter: icon.verticalCenter
         width: popup.width - icon.width - 20
         wrapMode: Text.WrapAnywhere
+        // An alarm of an unknown kind carries the reporter's own text.
+        textFormat: Text.PlainText
         text: popup.mtext
         font.family: Theme.fontYaHei
         font.pixelSize: 20

@@ -51,8 +51,11 @@ Item {
                 ListElement { mcolor: ""; mtext: "" }
             }
             delegate: Text {
+                objectName: "record_" + index
                 width: ListView.view.width
                 wrapMode: Text.WrapAnywhere
+                // An alarm of an unknown kind carries the reporter's own text.
+                textFormat: Text.PlainText
                 text: mtext
                 color: mcolor === "" ? "#FFFFFF" : mcolor
                 font.family: Theme.fontYaHei

@@ -130,6 +130,8 @@ Item {
             objectName: "ipText"
             anchors.left: ipLabel.right
             anchors.baseline: ipLabel.baseline
+            // The address as the system-information report gives it: text, never markup.
+            textFormat: Text.PlainText
             text: Theme.missing
             font.family: Theme.fontRegular
             font.pixelSize: 30

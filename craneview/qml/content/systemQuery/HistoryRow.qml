@@ -33,6 +33,8 @@ Rectangle {
                 leftPadding: 2
                 rightPadding: 2
                 text: line.cellText(index)
+                // Texts of the history store: shown as written, never as markup.
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

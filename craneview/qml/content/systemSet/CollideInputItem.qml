@@ -33,6 +33,8 @@ Row {
         Text {
             objectName: "nameText"
             anchors.centerIn: parent
+            // Device ids and labels of the neighbours: text, never markup.
+            textFormat: Text.PlainText
             text: row.name
             font.family: Theme.fontRegular
             font.pixelSize: 16

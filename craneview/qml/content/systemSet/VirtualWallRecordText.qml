@@ -27,6 +27,8 @@ Item {
             objectName: "recordName"
             anchors.verticalCenter: parent.verticalCenter
             leftPadding: 5
+            // Wall names come back from the obstacle store: text, never markup.
+            textFormat: Text.PlainText
             text: record.mdata
             font.family: Theme.fontYaHei
             font.pixelSize: 20
