@@ -4,6 +4,7 @@
 #include <brokerfixture.h>
 #include <busobserver.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +40,7 @@ private slots:
     void keepsCheckingAfterBrokerComesBack();
     void safeDistanceOfZeroKeepsTheChecksOn();
     void alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards();
+    void reportsItselfAliveUntilItDies();
 
 private:
     // The own crane with one neighbour, T2, whose jib points away from the own one.
@@ -101,6 +103,9 @@ void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
 
 void DaemonChecksTest::publishesVicinityReportsOnceAndRetained()
 {
+    // The device's tick: the neighbour of the file must not age offline (which is reported by
+    // itself) before it first speaks.
+    m_ageingTickMs = 1000;
     QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
                         m_caseDirectory + QStringLiteral("/jcjj.txt")));
     setUpOwnCrane(0, 10, 5);
@@ -298,6 +303,45 @@ void DaemonChecksTest::alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwar
     QCOMPARE(cleared.value("triggered").toBool(), false);
     QTest::qWait(300);
     QCOMPARE(alarms->messages().size(), 1);
+}
+
+void DaemonChecksTest::reportsItselfAliveUntilItDies()
+{
+    const QString aliveTopic = QStringLiteral("Local/TARN/Status");
+    BusObserver alive(1883, {aliveTopic});
+    QVERIFY(QTest::qWaitFor([&] { return alive.isConnected(); }, 5000));
+    startDaemon();
+
+    auto report = [](const ObservedMessage &message) {
+        return QJsonDocument::fromJson(message.payload).object();
+    };
+    auto state = [&report](const ObservedMessage &message) {
+        const QJsonArray elements = report(message).value("status").toArray();
+        return elements.size() == 1 && elements.first().toObject().value("object").toString() ==
+                                           QLatin1String("TARN")
+                   ? elements.first().toObject().value("status").toString()
+                   : QStringLiteral("<not one TARN element>");
+    };
+
+    // Online at once on the connection, then again every two seconds.
+    QVERIFY(alive.waitForCount(aliveTopic, 1));
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    const QJsonObject first = report(alive.messages().first());
+    QCOMPARE(first.value("upload").toString(), QStringLiteral("status"));
+    QCOMPARE(first.value("version").toString(), QStringLiteral("0.1.0"));
+    QVERIFY(first.value("timestamp").toDouble() > 1.6e12);
+    QVERIFY(!alive.messages().first().retained);
+    QVERIFY(alive.waitForCount(aliveTopic, 3, 8000));
+    QVERIFY(sinceFirst.elapsed() >= 3000);
+    for (const ObservedMessage &message : alive.messages())
+        QCOMPARE(state(message), QStringLiteral("online"));
+
+    // Killed, it leaves its will behind.
+    QVERIFY(m_daemon->kill());
+    QVERIFY(alive.waitFor([&](const ObservedMessage &message) {
+        return state(message) == QLatin1String("offline");
+    }));
 }
 
 QTEST_GUILESS_MAIN(DaemonChecksTest)

@@ -1,10 +1,10 @@
 // The anti-collision function as the screen watches it: the daemon's status reports, its
 // silence, the neighbours' states, and the alarms and neighbour states the bridge shows.
+#include "collisionwatch.h"
 #include "coretestsupport.h"
 #include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
-#include "collisionwatch.h"
 
 #include <QSignalSpy>
 
@@ -133,7 +133,8 @@ void CollisionWatchTest::silenceOrOfflineReportLosesTheFunctionUntilTheDaemonIsB
              (QVector<QString>{QStringLiteral("A1|offline"), QStringLiteral("A12|offline")}));
 
     daemonSays(QStringLiteral("online"));
-    QCOMPARE(texts(faults), (QStringList{lost + QStringLiteral("|1"), lost + QStringLiteral("|0")}));
+    QCOMPARE(texts(faults),
+             (QStringList{lost + QStringLiteral("|1"), lost + QStringLiteral("|0")}));
     QCOMPARE(voice.size(), 2);
     QCOMPARE(voice.last(), (QList<QVariant>{lost + QStringLiteral("|0"), false}));
     QCOMPARE(lastStatus(shown),
@@ -156,7 +157,8 @@ void CollisionWatchTest::craneWithoutNeighboursRaisesNothingUntilNeighboursArriv
     call(api, "getCollideListProperty", vicinity("vicinity_two_neighbours.json"));
     QCOMPARE(texts(faults), QStringList{lost + QStringLiteral("|1")});
     call(api, "getCollideListProperty", vicinity("vicinity_no_neighbours.json"));
-    QCOMPARE(texts(faults), (QStringList{lost + QStringLiteral("|1"), lost + QStringLiteral("|0")}));
+    QCOMPARE(texts(faults),
+             (QStringList{lost + QStringLiteral("|1"), lost + QStringLiteral("|0")}));
 }
 
 void CollisionWatchTest::offlineNeighbourRaisesOneReminderNamingItUntilItIsBack()
