@@ -17,6 +17,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -77,6 +78,9 @@ private:
     // The planform's merged list entry of T2, with its "status@" state.
     QString planformEntryOfT2() const;
     bool t2ShownAs(const QString &state) const;
+    // T2 publishes from a thread of its own: a publish to a stopped broker waits for it, and
+    // must not stall the screen's event loop.
+    void setT2Publishing(bool on);
 
     std::unique_ptr<Mywidget> host;
     QQuickItem *root = nullptr;
@@ -84,7 +88,8 @@ private:
     QString workingDirectory;
     std::unique_ptr<DaemonProcess> daemon;
     PlatformPeer t2{neighbourPrefix, QStringLiteral("DEV-N1")};
-    QTimer t2Publisher;
+    QThread t2Thread;
+    QTimer *t2Publisher = nullptr;
 };
 
 void CollisionLossTest::initTestCase()
@@ -118,11 +123,23 @@ void CollisionLossTest::initTestCase()
     QVERIFY(t2.publishWorkset(workset));
     QVERIFY(daemon->waitForOutput(QStringLiteral("mymqtt配置文件写入")));
     // T2's jib points away from the own one: no collision alarm.
-    connect(&t2Publisher, &QTimer::timeout, this, [this] { t2.publishData(90, 40, 2); });
-    t2Publisher.start(500);
+    t2Publisher = new QTimer;
+    t2Publisher->setInterval(500);
+    t2Publisher->moveToThread(&t2Thread);
+    connect(t2Publisher, &QTimer::timeout, t2Publisher, [this] { t2.publishData(90, 40, 2); });
+    connect(&t2Thread, &QThread::finished, t2Publisher, &QObject::deleteLater);
+    t2Thread.start();
+    setT2Publishing(true);
 
     // Anti-collision shown working: T2 drawn online, nothing raised.
     QTRY_VERIFY_WITH_TIMEOUT(t2ShownAs(QStringLiteral("online")), 15000);
+}
+
+void CollisionLossTest::setT2Publishing(bool on)
+{
+    QMetaObject::invokeMethod(
+        t2Publisher, [this, on] { on ? t2Publisher->start() : t2Publisher->stop(); },
+        Qt::BlockingQueuedConnection);
 }
 
 bool CollisionLossTest::startDaemon()
@@ -136,7 +153,8 @@ QStringList CollisionLossTest::popupTexts(int level) const
 {
     QVariant shown;
     QMetaObject::invokeMethod(root->findChild<QQuickItem *>(QStringLiteral("alarmWidgetShow")),
-                              "visibleTexts", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, level));
+                              "visibleTexts", Q_RETURN_ARG(QVariant, shown),
+                              Q_ARG(QVariant, level));
     return shown.toStringList();
 }
 
@@ -155,7 +173,8 @@ QString CollisionLossTest::planformEntryOfT2() const
 
 bool CollisionLossTest::t2ShownAs(const QString &state) const
 {
-    return api->gettowerCollideListStatus() == QVector<QString>{QStringLiteral("DEV-N1|") + state} &&
+    return api->gettowerCollideListStatus() ==
+               QVector<QString>{QStringLiteral("DEV-N1|") + state} &&
            planformEntryOfT2().endsWith(QStringLiteral("|status@") + state);
 }
 
@@ -193,9 +212,31 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt()
         QVERIFY(TestSupport::BrokerFixture::stop(TestSupport::BrokerFixture::platformPort));
         break;
     case Fault::NeighbourSilent:
-        t2Publisher.stop();
+        setT2Publishing(false);
         break;
     }
+
+    bool faultEnded = false;
+    auto endFault = [&] {
+        faultEnded = true;
+        switch (fault) {
+        case Fault::DaemonKilled:
+            return startDaemon();
+        case Fault::DaemonHung:
+            return daemon->thaw();
+        case Fault::PlatformBrokerDown:
+            return TestSupport::BrokerFixture::start(TestSupport::BrokerFixture::platformPort);
+        case Fault::NeighbourSilent:
+            setT2Publishing(true);
+            return true;
+        }
+        return false;
+    };
+    // The next case starts from a working system whatever happens here.
+    auto restore = qScopeGuard([&] {
+        if (!faultEnded)
+            endFault();
+    });
 
     QTRY_VERIFY_WITH_TIMEOUT(texts(raised).contains(alarm + QStringLiteral("|1")), faultTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(t2ShownAs(QStringLiteral("offline")), faultTimeout);
@@ -207,23 +248,8 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt()
         QVERIFY(faults.isEmpty()); // the daemon itself still works
     }
 
-    switch (fault) {
-    case Fault::DaemonKilled:
-        QVERIFY(startDaemon());
-        break;
-    case Fault::DaemonHung:
-        QVERIFY(daemon->thaw());
-        break;
-    case Fault::PlatformBrokerDown:
-        QVERIFY(TestSupport::BrokerFixture::start(TestSupport::BrokerFixture::platformPort));
-        break;
-    case Fault::NeighbourSilent:
-        t2Publisher.start();
-        break;
-    }
-
-    QTRY_VERIFY_WITH_TIMEOUT(texts(raised).contains(alarm + QStringLiteral("|0")),
-                             recoveryTimeout);
+    QVERIFY(endFault());
+    QTRY_VERIFY_WITH_TIMEOUT(texts(raised).contains(alarm + QStringLiteral("|0")), recoveryTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(t2ShownAs(QStringLiteral("online")), recoveryTimeout);
     QVERIFY(!popupTexts(popupLevel).contains(shownAlarm));
     QCOMPARE(texts(raised).count(alarm + QStringLiteral("|1")), 1);
@@ -233,7 +259,10 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt()
 
 void CollisionLossTest::cleanupTestCase()
 {
-    t2Publisher.stop();
+    if (t2Publisher)
+        setT2Publishing(false);
+    t2Thread.quit();
+    t2Thread.wait();
     if (daemon && QTest::currentTestFailed())
         qInfo().noquote() << "daemon output:\n" << daemon->output().right(4000);
     daemon.reset();
