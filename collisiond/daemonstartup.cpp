@@ -1,5 +1,6 @@
 #include "daemonstartup.h"
 
+#include "alivereport.h"
 #include "jcjj.h"
 #include "localdata.h"
 #include "mymqtt.h"
@@ -29,6 +30,7 @@ DaemonWorkers startDaemonWorkers()
     workers.collisionEngine = new JCJJ(intervalFromEnvironment("CRANE_COLLISION_TICK_MS", 1000));
     workers.radioLink = new Radio;
     workers.voicePrompts = new VoiceAlarm;
+    workers.aliveReport = new AliveReport;
 
     MqttThread *platform = workers.platformLink;
     LocalData *local = workers.localLink;
@@ -54,6 +56,10 @@ DaemonWorkers startDaemonWorkers()
     QObject::connect(engine, qOverload<QString>(&JCJJ::VicinityStatusSignals), local,
                      &LocalData::VicinityStatusSlots);
     QObject::connect(local, &LocalData::Radiosignals, workers.radioLink, &Radio::Radioslots);
+    QObject::connect(local, &LocalData::LocalLinkConnectedSignal, workers.aliveReport,
+                     &AliveReport::announce);
+    QObject::connect(workers.aliveReport, &AliveReport::publishSignal, local,
+                     &LocalData::onRegDevice);
 
     engine->ConfigureStaticRead();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class AliveReport;
 class JCJJ;
 class LocalData;
 class MqttThread;
@@ -16,6 +17,7 @@ struct DaemonWorkers
     JCJJ *collisionEngine = nullptr;
     Radio *radioLink = nullptr;         // created and wired; its thread is not started
     VoiceAlarm *voicePrompts = nullptr; // its thread idles: nothing feeds it yet
+    AliveReport *aliveReport = nullptr;
 };
 
 // Creates and wires the workers and starts their threads. The engine's neighbour file is read

@@ -42,11 +42,26 @@ void JCJJ::run()
 
 void JCJJ::ageNeighbours()
 {
-    QMutexLocker locker(&m_mutex);
-    for (tBasis &record : basis) {
-        if (record.ageTicks < std::numeric_limits<qint32>::max())
-            ++record.ageTicks;
+    bool turnedOffline = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        for (tBasis &record : basis) {
+            if (record.ageTicks < std::numeric_limits<qint32>::max())
+                ++record.ageTicks;
+            if (record.ageTicks == onlineAgeLimit + 1)
+                turnedOffline = true;
+        }
     }
+    // Without this, a silent neighbour stays "online" on the screen until another one speaks,
+    // and with one neighbour for ever.
+    if (turnedOffline)
+        QMetaObject::invokeMethod(this, &JCJJ::publishStatusAfterAgeing, Qt::QueuedConnection);
+}
+
+void JCJJ::publishStatusAfterAgeing()
+{
+    QMutexLocker locker(&m_mutex);
+    publishStatus(MParameter.MqttDataTop + MParameter.top);
 }
 
 QList<tBasis> JCJJ::neighbours() const
@@ -232,6 +247,12 @@ void JCJJ::publishReports(const QString &prefix)
             emit VicinitytoVSignals(prefix, vicinity);
         m_lastAttribute = vicinity;
     }
+    publishStatus(prefix);
+}
+
+void JCJJ::publishStatus(const QString &prefix)
+{
+    const bool platformKnown = !MParameter.top.isEmpty() && !MParameter.MqttDataTop.isEmpty();
     const QString status = VicinityStatus(basis);
     if (status != m_lastStatus) {
         emit VicinityStatusSignals(status);

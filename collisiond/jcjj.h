@@ -36,7 +36,9 @@ public:
     // Writes the neighbour list to "jcjj.txt" (temporary file, then rename).
     bool ConfigureStaticWrit();
 
-    // One tick of the ageing timer.
+    // One tick of the ageing timer. A neighbour that turns offline has the status report sent
+    // by the main thread (queued), where every other report is built, so reports leave in the
+    // order of the states they describe.
     void ageNeighbours();
     QList<tBasis> neighbours() const;
     FoundationData ownRecord() const { return MParameter; }
@@ -109,6 +111,8 @@ private:
     void publishReports(const QString &prefix);
     // Returns the distance in plan.
     float slewingCheck(tBasis &record, const FoundationData &incoming, const QString &ownName);
+    void publishStatus(const QString &prefix);
+    void publishStatusAfterAgeing();
     void structureCheck(tBasis &record, const FoundationData &incoming, const QString &ownName);
     bool writeNeighbourFile() const;
 

@@ -1,6 +1,7 @@
 #include "localdata.h"
 
 #include "alarmreport.h"
+#include "alivereport.h"
 #include "cranemessages.h"
 #include "statefiles.h"
 
@@ -106,6 +107,11 @@ void LocalData::mqttMode()
     auto *client = new LocalClient(currentMqttPara.topic);
     m_client = client;
     configureClient(client);
+    // The screen learns at once that the anti-collision function is gone when the daemon dies.
+    client->setWillTopic(AliveReport::topic());
+    client->setWillQos(1);
+    client->setWillRetain(false);
+    client->setWillMessage(AliveReport::willText());
     wireClient(client, true);
     connect(client, &QMQTT::Client::connected, client, &LocalClient::mqttThreadSub);
     connect(client, &QMQTT::Client::received, this, &LocalData::onReceived);

@@ -22,7 +22,8 @@ public slots:
 // The local-bus link. Keeps the own crane record from the live data, the work set, the
 // identity and the device id, stores its fixed part in "localdata.txt", hands the record to
 // the collision engine, tells the platform link where to join, and publishes the collision
-// alarms and vicinity reports on the local bus.
+// alarms and vicinity reports on the local bus. Its client leaves the daemon's offline status
+// report as its last will.
 //
 // The object lives in the main thread, where its slots run; its thread runs the client.
 class LocalData : public MqttThreadBase

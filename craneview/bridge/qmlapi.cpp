@@ -1,6 +1,7 @@
 #include "qmlapi.h"
 
 #include "broadcastalarm.h"
+#include "collisionwatch.h"
 #include "config.h"
 #include "history/querytower.h"
 #include "identitylog.h"
@@ -187,6 +188,11 @@ QmlApi::QmlApi(QObject *parent)
     sensorClearTimer = new QTimer(this);
     connect(sensorClearTimer, &QTimer::timeout, this, &QmlApi::clearSensorStatus);
     sensorClearTimer->start(sensorClearDefaultInterval);
+
+    m_collisionWatch = new CollisionWatch(CollisionWatch::defaultSilenceTimeout, this);
+    connect(m_collisionWatch, &CollisionWatch::alarmElement, this, &QmlApi::showAlarmElement);
+    connect(m_collisionWatch, &CollisionWatch::shownStatusChanged, this,
+            &QmlApi::settowerCollideListStatus);
 }
 
 QmlApi::~QmlApi()

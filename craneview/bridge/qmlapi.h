@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -19,6 +20,7 @@
 #include <optional>
 
 class BroadcastAlarm;
+class CollisionWatch;
 class Config;
 class MqttThread;
 class Myjson;
@@ -237,6 +239,8 @@ public:
     void setLocalClock(std::function<QDateTime()> clock);
     // Test seam: how long a registration request waits for its answer (16 polls of 2 s).
     void setRegistrationAnswerWindow(int milliseconds);
+    // Test seam: the anti-collision watch (its silence time-out, 6,000 ms).
+    CollisionWatch *collisionWatch() const { return m_collisionWatch; }
 
 public slots:
     // Live data and history (display theme).
@@ -502,8 +506,9 @@ private slots:
 
 private:
     // Where a text handed to the dispatcher came from: status reports of the data-acquisition
-    // unit are the only sign of life of that unit.
-    enum class MessageSource { Other, AcquisitionStatus };
+    // unit are the only sign of life of that unit; those of the anti-collision daemon are the
+    // only sign of life of the anti-collision function.
+    enum class MessageSource { Other, AcquisitionStatus, AntiCollisionStatus };
 
     void stringToJson(QString &msg);
     void stringToJson(QString &msg, MessageSource source);
@@ -517,6 +522,8 @@ private:
     void cmdParseDuid(QJsonValue &value);
     void cmdParseSysteminfo(QJsonValue &value);
     void cmdParseCollideStatus(QJsonValue &value);
+    // One alarm element raised by the bridge itself, shown and spoken like those of the bus.
+    void showAlarmElement(const QJsonObject &element);
 
     // Settings, registration and operators.
     void cmdParseConfigWorkset(QJsonValue &value);
@@ -623,6 +630,7 @@ private:
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     SensorStatus cSensorStatus;
     QTimer *sensorClearTimer = nullptr;
+    CollisionWatch *m_collisionWatch = nullptr;
     QString currentVNUIPage;
     qint64 timeT = 0;
     QVector<QString> tempMomentMsg;

@@ -70,6 +70,12 @@ void QmlApi::cmdParseAlarm(QJsonValue &value)
     }
 }
 
+void QmlApi::showAlarmElement(const QJsonObject &element)
+{
+    QJsonValue elements = QJsonArray{element};
+    cmdParseAlarm(elements);
+}
+
 void QmlApi::standAlarmVoices(bool status)
 {
     emit standAlarmSignal(status);

@@ -189,8 +189,11 @@ void QmlApi::getTowerQrcodeIcon(QString msg)
 
 void QmlApi::getGenericSlot(QString type, QString msg)
 {
-    Q_UNUSED(type)
-    stringToJson(msg);
+    // The anti-collision daemon's status reports; every other topic is dispatched by content.
+    if (type == QLatin1String("Local/TARN/Status"))
+        stringToJson(msg, MessageSource::AntiCollisionStatus);
+    else
+        stringToJson(msg);
 }
 
 void QmlApi::getToewrData(QString temp)

@@ -1,5 +1,6 @@
 #include "qmlapi.h"
 
+#include "collisionwatch.h"
 #include "sensorflags.h"
 
 #include <QJsonArray>
@@ -27,6 +28,9 @@ void QmlApi::cmdParseStatus(QJsonValue &value, MessageSource source)
         // acquisition service runs.
         if (source == MessageSource::AcquisitionStatus && state == QLatin1String("online"))
             acquisitionAlive = true;
+        if (source == MessageSource::AntiCollisionStatus &&
+            element.value(QLatin1String("object")).toString() == CollisionWatch::processName())
+            m_collisionWatch->processReported(state == QLatin1String("online"));
     }
     if (acquisitionAlive) {
         cSensorStatus.NOVUStatus = true;

@@ -1,5 +1,6 @@
 #include "qmlapi.h"
 
+#include "collisionwatch.h"
 #include "settingslog.h"
 #include "vicinityrows.h"
 
@@ -58,6 +59,7 @@ void QmlApi::getCollideListProperty(QString collidemsg)
             collideList.append(craneText("other", neighbour));
     }
     settowerCollideList(collideList);
+    m_collisionWatch->setCraneList(collideList);
 }
 
 void QmlApi::getCollideListData(QString collidemsg)
@@ -106,7 +108,8 @@ void QmlApi::cmdParseCollideStatus(QJsonValue &value)
                              neighbour.value(QLatin1String("status")).toString());
     }
     qDebug() << "api c++ collide status:" << collideStatus;
-    settowerCollideListStatus(collideStatus);
+    // The watch passes the list on, or every neighbour offline while the function is lost.
+    m_collisionWatch->setNeighbourStatus(collideStatus);
 }
 
 // Neighbour list editing: the installer's site positions go into the manager, and the whole

@@ -25,8 +25,10 @@ QString clipFor(const QString &key)
         const char *file;
     };
     // Order matters: longer phrases and pre-alarms come before the single characters they
-    // contain ("高减速" before "高", "左减速" before "左").
+    // contain ("高减速" before "高", "左减速" before "左"). The loss of the anti-collision
+    // function comes first: nothing else may be spoken in its place.
     static const Row rows[] = {
+        {{"防碰撞系统失效"}, "deviceCollisionLostA.wav"},
         {{"向内减速告警", "向内减速"}, "deviceNearP.wav"},
         {{"向内停止告警", "向内"}, "deviceNearA.wav"},
         {{"向外减速告警", "向外减速"}, "deviceFarP.wav"},

@@ -36,6 +36,7 @@ void DaemonFixture::init()
 {
     m_caseDirectory = QDir::current().filePath(QStringLiteral("case-%1").arg(++m_caseNumber));
     QVERIFY(QDir().mkpath(m_caseDirectory));
+    m_ageingTickMs = 100;
 }
 
 void DaemonFixture::cleanup()
@@ -52,7 +53,7 @@ void DaemonFixture::cleanup()
 
 void DaemonFixture::startDaemon()
 {
-    m_daemon = std::make_unique<DaemonProcess>(m_caseDirectory);
+    m_daemon = std::make_unique<DaemonProcess>(m_caseDirectory, m_ageingTickMs);
     QVERIFY(m_daemon->start());
     QVERIFY(m_daemon->waitForOutput(QStringLiteral("subscribed is sucessed topic: \"Local/#\"")));
 }

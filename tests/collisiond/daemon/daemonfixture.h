@@ -50,6 +50,8 @@ protected:
 
     QString m_caseDirectory;
     std::unique_ptr<DaemonProcess> m_daemon;
+    // The engine's ageing tick for the next start; reset for every case.
+    int m_ageingTickMs = 100;
     int m_caseNumber = 0;
     int m_syncNumber = 0;
 };

@@ -4,14 +4,14 @@
 
 #include <csignal>
 
-DaemonProcess::DaemonProcess(const QString &workingDirectory)
+DaemonProcess::DaemonProcess(const QString &workingDirectory, int ageingTickMs)
 {
     m_process.setProgram(QStringLiteral(COLLISIOND_PROGRAM));
     m_process.setWorkingDirectory(workingDirectory);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CRANE_PLATFORM_HOST"), QStringLiteral("127.0.0.1"));
-    environment.insert(QStringLiteral("CRANE_COLLISION_TICK_MS"), QStringLiteral("100"));
+    environment.insert(QStringLiteral("CRANE_COLLISION_TICK_MS"), QString::number(ageingTickMs));
     m_process.setProcessEnvironment(environment);
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
 }
@@ -37,6 +37,14 @@ bool DaemonProcess::thaw()
 {
     return m_process.state() == QProcess::Running &&
            ::kill(pid_t(m_process.processId()), SIGCONT) == 0;
+}
+
+bool DaemonProcess::kill()
+{
+    if (m_process.state() != QProcess::Running)
+        return false;
+    m_process.kill();
+    return m_process.waitForFinished(3000);
 }
 
 void DaemonProcess::stop()

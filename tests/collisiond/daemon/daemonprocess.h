@@ -6,15 +6,18 @@
 
 // The real collisiond program, started in a working directory of its own with the test's
 // environment plus what the tests rely on (the platform broker on loopback, an ageing tick of
-// 100 ms); its standard output and error are collected for the test to wait on.
+// 100 ms unless told otherwise); its standard output and error are collected for the test to
+// wait on.
 class DaemonProcess
 {
 public:
-    explicit DaemonProcess(const QString &workingDirectory);
+    explicit DaemonProcess(const QString &workingDirectory, int ageingTickMs = 100);
     ~DaemonProcess();
 
     bool start();
     void stop();
+    // Ends the process at once (SIGKILL), as a crash would.
+    bool kill();
     // Stops the process where it is (SIGSTOP) and lets it go on (SIGCONT).
     bool freeze();
     bool thaw();

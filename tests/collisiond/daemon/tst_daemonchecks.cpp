@@ -5,6 +5,7 @@
 #include <busobserver.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +42,7 @@ private slots:
     void safeDistanceOfZeroKeepsTheChecksOn();
     void alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards();
     void screenBackAfterTheDaemonGetsNeighbourListAndAlarm();
+    void reportsItselfAliveUntilItDies();
 
 private:
     // The own crane with one neighbour, T2, whose jib points away from the own one.
@@ -104,6 +106,9 @@ void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
 
 void DaemonChecksTest::publishesVicinityReportsOnceAndRetained()
 {
+    // The device's tick: the neighbour of the file must not age offline (which is reported by
+    // itself) before it first speaks.
+    m_ageingTickMs = 1000;
     QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
                         m_caseDirectory + QStringLiteral("/jcjj.txt")));
     setUpOwnCrane(0, 10, 5);
@@ -347,6 +352,45 @@ void DaemonChecksTest::screenBackAfterTheDaemonGetsNeighbourListAndAlarm()
     const QJsonObject element = alarmElement(alarm);
     QCOMPARE(element.value("level").toInt(), 15);
     QCOMPARE(element.value("triggered").toBool(), true);
+}
+
+void DaemonChecksTest::reportsItselfAliveUntilItDies()
+{
+    const QString aliveTopic = QStringLiteral("Local/TARN/Status");
+    BusObserver alive(1883, {aliveTopic});
+    QVERIFY(QTest::qWaitFor([&] { return alive.isConnected(); }, 5000));
+    startDaemon();
+
+    auto report = [](const ObservedMessage &message) {
+        return QJsonDocument::fromJson(message.payload).object();
+    };
+    auto state = [&report](const ObservedMessage &message) {
+        const QJsonArray elements = report(message).value("status").toArray();
+        return elements.size() == 1 && elements.first().toObject().value("object").toString() ==
+                                           QLatin1String("TARN")
+                   ? elements.first().toObject().value("status").toString()
+                   : QStringLiteral("<not one TARN element>");
+    };
+
+    // Online at once on the connection, then again every two seconds.
+    QVERIFY(alive.waitForCount(aliveTopic, 1));
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    const QJsonObject first = report(alive.messages().first());
+    QCOMPARE(first.value("upload").toString(), QStringLiteral("status"));
+    QCOMPARE(first.value("version").toString(), QStringLiteral("0.1.0"));
+    QVERIFY(first.value("timestamp").toDouble() > 1.6e12);
+    QVERIFY(!alive.messages().first().retained);
+    QVERIFY(alive.waitForCount(aliveTopic, 3, 8000));
+    QVERIFY(sinceFirst.elapsed() >= 3000);
+    for (const ObservedMessage &message : alive.messages())
+        QCOMPARE(state(message), QStringLiteral("online"));
+
+    // Killed, it leaves its will behind.
+    QVERIFY(m_daemon->kill());
+    QVERIFY(alive.waitFor([&](const ObservedMessage &message) {
+        return state(message) == QLatin1String("offline");
+    }));
 }
 
 QTEST_GUILESS_MAIN(DaemonChecksTest)

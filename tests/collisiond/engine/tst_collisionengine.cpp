@@ -133,6 +133,7 @@ private slots:
     void recordWithoutDeviceIdIsDropped();
     void valueThatIsNotFiniteKeepsLastValidState();
     void silentNeighbourGoesOfflineAfterTenTicks();
+    void ageingAloneReportsTheOnlyNeighbourOffline();
     void neighbourFileRoundTrip();
     void unusableNeighbourFileStartsEmpty_data();
     void unusableNeighbourFileStartsEmpty();
@@ -587,6 +588,44 @@ void CollisionEngineTest::silentNeighbourGoesOfflineAfterTenTicks()
     engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N1")));
     QCOMPARE(status.size(), 3);
     QCOMPARE(statusOfFirst(), QStringLiteral("online"));
+}
+
+void CollisionEngineTest::ageingAloneReportsTheOnlyNeighbourOffline()
+{
+    JCJJ engine;
+    QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
+    QSignalSpy local(&engine, qOverload<QString>(&JCJJ::VicinityStatusSignals));
+    QSignalSpy platform(&engine, qOverload<QString, QString>(&JCJJ::VicinityStatusSignals));
+    engine.CollideSlots(neighbourCrane(QStringLiteral("DEV-N1")));
+    QCOMPARE(local.size(), 1);
+
+    auto status = [](const QString &text) {
+        return QJsonDocument::fromJson(text.toUtf8())
+            .object()
+            .value("neighbours")
+            .toArray()
+            .first()
+            .toObject()
+            .value("status")
+            .toString();
+    };
+    for (int tick = 0; tick < 9; ++tick)
+        engine.ageNeighbours();
+    QTest::qWait(50);
+    QCOMPARE(local.size(), 1);
+
+    // No other neighbour will speak: the tenth tick itself sends the report, on both links.
+    engine.ageNeighbours();
+    QTRY_COMPARE(local.size(), 2);
+    QCOMPARE(status(local.last().first().toString()), QStringLiteral("offline"));
+    QCOMPARE(platform.size(), 2);
+    QCOMPARE(platform.last().first().toString(), ownPrefix + QStringLiteral("DEV-OWN"));
+    QCOMPARE(platform.last().at(1).toString(), local.last().first().toString());
+
+    engine.ageNeighbours();
+    engine.ageNeighbours();
+    QTest::qWait(50);
+    QCOMPARE(local.size(), 2);
 }
 
 void CollisionEngineTest::neighbourFileRoundTrip()

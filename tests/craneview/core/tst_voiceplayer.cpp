@@ -67,6 +67,7 @@ void VoicePlayerTest::keysPickClipsInTableOrder_data()
     row("wind", "整机\n风速\n限制器告警", "deviceWindSpeedA.wav");
     row("90% weight has no clip of its own", "起升\n90%重量\n限制器告警", "warningwav.wav");
     row("empty key", "", "warningwav.wav");
+    row("anti-collision lost", "防碰撞系统失效", "deviceCollisionLostA.wav");
 }
 
 void VoicePlayerTest::keysPickClipsInTableOrder()

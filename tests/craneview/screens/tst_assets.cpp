@@ -23,10 +23,11 @@ void AssetsTest::voiceClipIsAPlayableWave_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name :
-         {"deviceNearP", "deviceNearA", "deviceFarP", "deviceFarA", "deviceHighP", "deviceHighA",
-          "deviceLowP", "deviceLowA", "devicePitchA", "deviceRollA", "deviceTorqueP",
-          "deviceTorqueA", "deviceTurnLeftP", "deviceTurnLeftA", "deviceTurnRightP",
-          "deviceTurnRightA", "deviceWindSpeedP", "deviceWindSpeedA", "warningwav"})
+         {"deviceNearP",      "deviceNearA",      "deviceFarP",           "deviceFarA",
+          "deviceHighP",      "deviceHighA",      "deviceLowP",           "deviceLowA",
+          "devicePitchA",     "deviceRollA",      "deviceTorqueP",        "deviceTorqueA",
+          "deviceTurnLeftP",  "deviceTurnLeftA",  "deviceTurnRightP",     "deviceTurnRightA",
+          "deviceWindSpeedP", "deviceWindSpeedA", "deviceCollisionLostA", "warningwav"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -2,8 +2,10 @@
 // shown on a virtual 800 x 1280 screen, a fake settings keeper on the test's broker with its
 // recorded reports, real clicks and typing. Each screen is photographed, checked at known
 // pixels and texts, and saved once; the keeper must get the typed values.
+#include "collisionwatch.h"
 #include "hostedscreen.h"
 #include "networkisolation.h"
+#include "qmlapi.h"
 #include "screenmessages.h"
 #include "screentools.h"
 #include "settingskeeper.h"
@@ -371,6 +373,15 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
         {QStringLiteral("Local/Vicinity/Attitude/TEXT"),
          QStringLiteral("vicinity/attitude_two_neighbours.json")},
     };
+    // The states shown are the anti-collision daemon's own: it has reported itself alive, and
+    // its silence from here on is no loss of the function in this test.
+    QmlApi *api = ui->root()->findChild<QmlApi *>();
+    QVERIFY(api);
+    api->collisionWatch()->setSilenceTimeout(600000);
+    QVERIFY(TestSupport::publishOnBus(
+        QStringLiteral("Local/TARN/Status"),
+        R"({"version":"0.1.0","timestamp":1765700000000,"upload":"status","status":[{"object":"TARN","status":"online"}]})"));
+    QTRY_VERIFY_WITH_TIMEOUT(!api->collisionWatch()->functionLost(), 5000);
     for (const auto &report : reports)
         QVERIFY(TestSupport::publishOnBus(report.first, SettingsKeeper::fixture(report.second)));
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Tells the screen that the anti-collision function is alive. A status report with the
+// object "TARN" online goes out on every (re)connection of the local bus and then every two
+// seconds; the local-bus client leaves the offline text as its last will, which the broker
+// sends when the daemon's connection drops. A daemon that hangs keeps its socket open until
+// the broker's keep-alive runs out, so the screen also takes silence as a loss.
+//
+// Lives in the main thread, where the engine's slots run: while that thread is stuck, no
+// report goes out.
+class AliveReport : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int defaultRepeatInterval = 2000;
+
+    // "Local/TARN/Status": the topic the screen follows for this daemon.
+    static QString topic();
+    // The status report of this daemon, compact JSON.
+    static QString statusText(bool online, qint64 timestamp);
+    // The last will: offline, timestamp 0 (it is registered long before it is sent).
+    static QByteArray willText();
+
+    explicit AliveReport(int repeatIntervalMs = defaultRepeatInterval, QObject *parent = nullptr);
+
+public slots:
+    // Reports online now and restarts the repeat.
+    void announce();
+
+signals:
+    // A publish request for the local-bus link: topic, payload text.
+    void publishSignal(QString topic, QString text);
+
+private:
+    QTimer m_repeat;
+};
