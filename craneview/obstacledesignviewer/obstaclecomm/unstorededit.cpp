@@ -1,0 +1,53 @@
+#include "unstorededit.h"
+
+void UnstoredEdit::record(const PolarObstacleObjectSet &before,
+                          const PolarObstacleObjectSet &after, quint64 number)
+{
+    for (const PolarObstacleObject &wall : before) {
+        if (after.contains(wall))
+            continue;
+        const int added = _added.indexOf(wall);
+        if (added >= 0)
+            _added.removeAt(added);
+        else if (!_removed.contains(wall))
+            _removed.append(wall);
+    }
+    for (const PolarObstacleObject &wall : after) {
+        if (before.contains(wall))
+            continue;
+        const int removed = _removed.indexOf(wall);
+        if (removed >= 0)
+            _removed.removeAt(removed);
+        else if (!_added.contains(wall))
+            _added.append(wall);
+    }
+    _number = number;
+}
+
+bool UnstoredEdit::isHeldBy(const PolarObstacleObjectSet &storeSet) const
+{
+    for (const PolarObstacleObject &wall : _added) {
+        if (!storeSet.contains(wall))
+            return false;
+    }
+    for (const PolarObstacleObject &wall : _removed) {
+        if (storeSet.contains(wall))
+            return false;
+    }
+    return true;
+}
+
+PolarObstacleObjectSet UnstoredEdit::appliedTo(const PolarObstacleObjectSet &storeSet,
+                                               const PolarObstacleObjectSet &shown) const
+{
+    PolarObstacleObjectSet result;
+    for (const PolarObstacleObject &wall : shown) {
+        if (_added.contains(wall) || storeSet.contains(wall))
+            result.append(wall);
+    }
+    for (const PolarObstacleObject &wall : storeSet) {
+        if (!shown.contains(wall) && !_removed.contains(wall))
+            result.append(wall);
+    }
+    return result;
+}
