@@ -1,7 +1,7 @@
 #include "unstorededit.h"
 
-void UnstoredEdit::record(const PolarObstacleObjectSet &before,
-                          const PolarObstacleObjectSet &after, quint64 number)
+void UnstoredEdit::record(const PolarObstacleObjectSet &before, const PolarObstacleObjectSet &after,
+                          quint64 number)
 {
     for (const PolarObstacleObject &wall : before) {
         if (after.contains(wall))
