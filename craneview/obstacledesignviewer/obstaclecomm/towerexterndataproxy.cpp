@@ -42,14 +42,14 @@ TowerExternDataProxy::Snapshot TowerExternDataProxy::getObstacleData() const
 
 void TowerExternDataProxy::setObstacleData(const PolarObstacleObjectSet &set)
 {
-    recordEdit(PolarObstacleObjectSet(set));
-    publishObstacleData();
+    if (recordEdit(PolarObstacleObjectSet(set)))
+        publishObstacleData();
 }
 
 void TowerExternDataProxy::setObstacleData(PolarObstacleObjectSet &&set)
 {
-    recordEdit(std::move(set));
-    publishObstacleData();
+    if (recordEdit(std::move(set)))
+        publishObstacleData();
 }
 
 void TowerExternDataProxy::updateObstacleData(const PolarObstacleObjectSet &obstacleSet)
@@ -57,14 +57,22 @@ void TowerExternDataProxy::updateObstacleData(const PolarObstacleObjectSet &obst
     setObstacleData(obstacleSet);
 }
 
-void TowerExternDataProxy::recordEdit(PolarObstacleObjectSet &&set)
+bool TowerExternDataProxy::recordEdit(PolarObstacleObjectSet &&set)
 {
+    bool toStore = true;
     {
         QWriteLocker writer(&_lock);
         _unstored.record(_obstacleData, set, ++_editNumber);
+        // Nothing changed since the store held everything, and nothing on its way: there is
+        // nothing to store (and no set of the store would come to say so).
+        if (_unstored.asksNothing() && _inFlightNumber == 0 && _unsentNumber == 0) {
+            _unstored.clear();
+            toStore = false;
+        }
         _obstacleData = std::move(set);
     }
-    setStored(false);
+    setStored(!toStore);
+    return toStore;
 }
 
 TowerExternDataProxy::TextState TowerExternDataProxy::prepareText()

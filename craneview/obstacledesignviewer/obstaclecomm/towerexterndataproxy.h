@@ -76,7 +76,8 @@ private:
 
     void takeObstacleMessage(const QString &payload, quint64 arrival);
     void takeWorksetMessage(const QString &payload, quint64 arrival);
-    void recordEdit(PolarObstacleObjectSet &&set);
+    // Takes the set as shown and records what changed; false when the store holds it all.
+    bool recordEdit(PolarObstacleObjectSet &&set);
     // Makes the current set the one to send, unless it has no text or the broker took that set
     // last on this link.
     enum class TextState { None, WithTheBroker, ToSend };

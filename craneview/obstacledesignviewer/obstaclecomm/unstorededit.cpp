@@ -6,19 +6,15 @@ void UnstoredEdit::record(const PolarObstacleObjectSet &before, const PolarObsta
     for (const PolarObstacleObject &wall : before) {
         if (after.contains(wall))
             continue;
-        const int added = _added.indexOf(wall);
-        if (added >= 0)
-            _added.removeAt(added);
-        else if (!_removed.contains(wall))
+        _added.removeAll(wall);
+        if (!_removed.contains(wall))
             _removed.append(wall);
     }
     for (const PolarObstacleObject &wall : after) {
         if (before.contains(wall))
             continue;
-        const int removed = _removed.indexOf(wall);
-        if (removed >= 0)
-            _removed.removeAt(removed);
-        else if (!_added.contains(wall))
+        _removed.removeAll(wall);
+        if (!_added.contains(wall))
             _added.append(wall);
     }
     _number = number;

@@ -12,13 +12,16 @@ class UnstoredEdit
 {
 public:
     bool isEmpty() const { return _number == 0; }
+    // Nothing the store must have or lack.
+    bool asksNothing() const { return _added.isEmpty() && _removed.isEmpty(); }
     // Which edit it is: a new number with every change recorded, 0 for none.
     quint64 number() const { return _number; }
     const PolarObstacleObjectSet &added() const { return _added; }
     const PolarObstacleObjectSet &removed() const { return _removed; }
 
     // Records the change from the set shown before to the set shown after, on top of what is
-    // recorded already: a wall added and removed again leaves no trace.
+    // recorded already: the last change of a wall decides whether the store must have it or
+    // lack it (a wall added and removed again must not be there, whatever was sent meanwhile).
     void record(const PolarObstacleObjectSet &before, const PolarObstacleObjectSet &after,
                 quint64 number);
     void clear() { *this = UnstoredEdit(); }

@@ -661,6 +661,12 @@ void ProxiesTest::editIsStoredOnlyOnceASetOfTheStoreHoldsIt()
     QVERIFY(publishOnBus(obstacleTopic,
                          storeText(wallsNamed({QStringLiteral("A"), QStringLiteral("W")}))));
     QTRY_COMPARE(screen.storedReports, (QList<bool>{false, true}));
+
+    // The store's own set again asks nothing of it: nothing goes, and it stays stored.
+    tower.setObstacleData(wallsNamed({QStringLiteral("A"), QStringLiteral("W")}));
+    QTest::qWait(300);
+    QCOMPARE(screen.storedReports, (QList<bool>{false, true}));
+    QCOMPARE(requests.messagesOn(QStringLiteral("Local/Obstacle/Rx")).size(), 1);
 }
 
 // Walls by name: the shown sets one after another (the store's set the page had, then each
@@ -690,6 +696,8 @@ void ProxiesTest::unstoredEditAppliedToTheStoresSet_data()
         << Sets{{"A", "B"}, {"A2", "B"}} << Names{"A", "B", "C"} << false << Names{"A2", "B", "C"};
     QTest::newRow("added and deleted again")
         << Sets{{"A"}, {"A", "W"}, {"A"}} << Names{"A"} << true << Names{"A"};
+    QTest::newRow("added and deleted again, the store got it meanwhile")
+        << Sets{{"A"}, {"A", "W"}, {"A"}} << Names{"A", "W"} << false << Names{"A"};
     QTest::newRow("deleted and added again")
         << Sets{{"A", "B"}, {"A"}, {"A", "B"}} << Names{"A", "B"} << true << Names{"A", "B"};
     QTest::newRow("two edits, the store came back empty")
