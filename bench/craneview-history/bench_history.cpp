@@ -1,6 +1,8 @@
-// History decoder figures: decode time (p50, max) of a 25-record data page, a 25-record
-// alarm page and an answer at the 256 KiB bound; then the longest stall of the GUI event
-// loop while the bridge takes answers at the bound (decoder, row log, rows property).
+// History decoder figures: decode time (p50, max), rows and longest row of a 25-record data
+// page, a 25-record alarm page, an answer at the 256 KiB bound and hostile answers under it
+// (one alarm record of 60,000 empty entries, one data record of 30,000 tower entries, texts of
+// 100,000 characters); then the longest stall of the GUI event loop while the bridge takes
+// such answers (decoder, log line, rows property).
 #include "fakehistorystore.h"
 #include "history/querytower.h"
 #include "qmlapi.h"
@@ -87,7 +89,14 @@ struct Figures
     double p50Ms = 0;
     double maxMs = 0;
     int rows = 0;
+    int longestRow = 0;
 };
+
+// A hostile answer of the fake store for a page of 25.
+QString hostileAnswer(const QString &type, FakeHistoryStore::Answer kind)
+{
+    return QString::fromUtf8(FakeHistoryStore::answerFor(request(type, 25), {}, kind));
+}
 
 Figures decodeTimes(const QString &type, const QString &text, int iterations)
 {
@@ -98,8 +107,11 @@ Figures decodeTimes(const QString &type, const QString &text, int iterations)
     for (int i = 0; i < iterations; ++i) {
         QElapsedTimer timer;
         timer.start();
-        figures.rows = decoder.queryCurrentData(text).size();
+        const QVector<QString> rows = decoder.queryCurrentData(text);
         times.push_back(timer.nsecsElapsed());
+        figures.rows = rows.size();
+        for (const QString &row : rows)
+            figures.longestRow = std::max(figures.longestRow, int(row.size()));
     }
     std::sort(times.begin(), times.end());
     figures.p50Ms = times[times.size() / 2] / 1e6;
@@ -109,9 +121,9 @@ Figures decodeTimes(const QString &type, const QString &text, int iterations)
 
 // Ticks every millisecond on the GUI thread while the bridge takes an answer at the bound ten
 // times a second; the longest gap between ticks is the stall an operator would feel.
-Figures eventLoopStall(const QString &text, int seconds)
+Figures eventLoopStall(const QString &type, const QString &text, int seconds)
 {
-    // The bridge logs every row list, as on the board; its log lines go to a file here.
+    // The decoder logs one line an answer, as on the board; its log lines go to a file here.
     fflush(stdout);
     const int console = dup(STDOUT_FILENO);
     const int sink = open("/dev/null", O_WRONLY);
@@ -121,7 +133,7 @@ Figures eventLoopStall(const QString &text, int seconds)
     Figures figures;
     {
         QmlApi api;
-        api.uiQueryCmd(QStringLiteral("data|0|1|25"));
+        api.uiQueryCmd(type + QStringLiteral("|0|1|25"));
         QueryAPI *decoder = api.historyDecoder();
         QObject::connect(&api, &QmlApi::dbRecvQueryDataToUIChanged,
                          [&figures](const QVector<QString> &rows) { figures.rows = rows.size(); });
@@ -165,31 +177,50 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
-    // The pager's request lines would bury the figures.
-    QLoggingCategory::setFilterRules(QStringLiteral("craneview.history.debug=false"));
+    // The pager's request lines and the decoder's lines for the hostile answers would bury
+    // the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("craneview.history=false"));
 
     const QString dataPage = answer(QStringLiteral("data"), dataRecords(25));
     const QString alarmPage = answer(QStringLiteral("alarm"), alarmRecords(25));
     int boundRecords = 0;
     const QString bound = answerAtTheBound(&boundRecords);
+    const QString emptyAlarms =
+        hostileAnswer(QStringLiteral("alarm"), FakeHistoryStore::Answer::EmptyEntries);
+    const QString emptyTowers =
+        hostileAnswer(QStringLiteral("data"), FakeHistoryStore::Answer::EmptyEntries);
+    const QString longTexts =
+        hostileAnswer(QStringLiteral("alarm"), FakeHistoryStore::Answer::LongCells);
 
-    const Figures data = decodeTimes(QStringLiteral("data"), dataPage, 2000);
-    const Figures alarm = decodeTimes(QStringLiteral("alarm"), alarmPage, 2000);
-    const Figures large = decodeTimes(QStringLiteral("data"), bound, 100);
-    std::printf("%-40s %10s %10s %8s %9s\n", "history answer decode", "p50 ms", "max ms", "rows",
-                "bytes");
-    std::printf("%-40s %10.3f %10.3f %8d %9d\n", "25-record data page", data.p50Ms, data.maxMs,
-                data.rows, int(dataPage.toUtf8().size()));
-    std::printf("%-40s %10.3f %10.3f %8d %9d\n", "25-record alarm page", alarm.p50Ms, alarm.maxMs,
-                alarm.rows, int(alarmPage.toUtf8().size()));
-    std::printf("%-40s %10.3f %10.3f %8d %9d\n", "data answer at the 256 KiB bound", large.p50Ms,
-                large.maxMs, large.rows, int(bound.toUtf8().size()));
-    std::printf("per 1,000 data records at the bound: %.2f ms\n",
-                large.p50Ms * 1000.0 / boundRecords);
+    struct Case
+    {
+        const char *name;
+        QString type;
+        const QString &text;
+        int iterations;
+    };
+    const Case cases[] = {
+        {"25-record data page", QStringLiteral("data"), dataPage, 2000},
+        {"25-record alarm page", QStringLiteral("alarm"), alarmPage, 2000},
+        {"data answer at the 256 KiB bound", QStringLiteral("data"), bound, 100},
+        {"alarm record, 60,000 empty entries", QStringLiteral("alarm"), emptyAlarms, 100},
+        {"data record, 30,000 tower entries", QStringLiteral("data"), emptyTowers, 100},
+        {"alarm texts of 100,000 characters", QStringLiteral("alarm"), longTexts, 100},
+    };
+    std::printf("%-40s %10s %10s %8s %9s %9s\n", "history answer decode (page of 25)", "p50 ms",
+                "max ms", "rows", "longest", "bytes");
+    for (const Case &item : cases) {
+        const Figures figures = decodeTimes(item.type, item.text, item.iterations);
+        std::printf("%-40s %10.3f %10.3f %8d %9d %9d\n", item.name, figures.p50Ms, figures.maxMs,
+                    figures.rows, figures.longestRow, int(item.text.toUtf8().size()));
+    }
+    std::printf("(the answer at the bound holds %d records)\n", boundRecords);
 
-    const Figures stall = eventLoopStall(bound, 5);
-    std::printf("GUI event loop, 1 ms tick, bridge taking a bound answer every 100 ms for 5 s:\n"
-                "  tick gap p50 %.3f ms, longest %.3f ms (rows delivered: %d)\n",
-                stall.p50Ms, stall.maxMs, stall.rows);
+    std::printf("GUI event loop, 1 ms tick, bridge taking an answer every 100 ms for 5 s:\n");
+    for (const Case &item : {cases[2], cases[3]}) {
+        const Figures stall = eventLoopStall(item.type, item.text, 5);
+        std::printf("  %-36s tick gap p50 %.3f ms, longest %.3f ms (rows delivered: %d)\n",
+                    item.name, stall.p50Ms, stall.maxMs, stall.rows);
+    }
     return 0;
 }

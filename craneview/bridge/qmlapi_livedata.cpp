@@ -91,7 +91,7 @@ void QmlApi::uiQueryCmd(QString uicmd)
 
 void QmlApi::dbQueryData(QVector<QString> dbDataList)
 {
-    qDebug() << "current query data:" << dbDataList;
+    // The decoder has logged the answer once, with its counts ("current query data:").
     setdbRecvQueryDataToUI(dbDataList);
 }
 

@@ -7,20 +7,28 @@
 #include <QJsonObject>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace {
 
-// printf-style, as the rows have always been written; a missing number prints "nan".
-QString formatted(const QJsonValue &value, int decimals, double scale = 1.0)
+constexpr int numberBufferSize = 128;
+static_assert(QueryTower::maximumCellLength < numberBufferSize, "a cell fits the buffer");
+
+// printf-style, as the rows have always been written; a missing number prints "nan". Empty when
+// the number prints longer than `limit` characters (the buffer would cut its digits).
+QString formatted(const QJsonValue &value, int decimals, double scale, int limit)
 {
     if (!value.isDouble())
         return QStringLiteral("nan");
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value.toDouble() * scale);
-    return QString::fromLatin1(buffer);
+    char buffer[numberBufferSize];
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value.toDouble() * scale);
+    if (length < 0 || length > limit)
+        return QString();
+    return QString::fromLatin1(buffer, length);
 }
 
 using BusJson::truncatedNumber;
@@ -74,12 +82,15 @@ std::optional<QVector<QString>> QueryTower::answerRows(const QString &text)
                              << " send type:" << sendDataType << " recv type:" << recvDataType;
         return std::nullopt;
     }
-    return queryAnalyse(answer->value(QStringLiteral("result")));
+    const QVector<QString> rows = queryAnalyse(answer->value(QStringLiteral("result")));
+    logAnswer(rows.size());
+    return rows;
 }
 
 QVector<QString> QueryTower::queryAnalyse(QJsonValue result)
 {
     tempStringList.clear();
+    leftOut = LeftOut();
     const QJsonObject object = result.toObject();
     if (!object.contains(QStringLiteral("summary")))
         return tempStringList;
@@ -96,13 +107,22 @@ QVector<QString> QueryTower::queryAnalyse(QJsonValue result)
     currentStartTime = truncatedNumber(summary.value(QStringLiteral("begin")));
     currentEndTime = truncatedNumber(summary.value(QStringLiteral("end")));
 
+    pageRows = std::max(queryMax, 0);
     const QJsonArray records = data.toArray();
-    for (const QJsonValue &entry : records) {
+    qint64 lastShown = -1;
+    for (int index = 0; index < records.size(); ++index) {
+        const QJsonValue entry = records.at(index);
         if (!entry.isObject())
             continue;
         const QJsonObject record = entry.toObject();
-        const QString timestamp =
-            QString::number(truncatedNumber(record.value(QStringLiteral("timestamp"))));
+        if (!pageHasRoomFor(record)) {
+            for (; index < records.size(); ++index)
+                leftOut.records += records.at(index).isObject() ? 1 : 0;
+            break;
+        }
+        entriesLeft = maximumEntriesPerRecord;
+        const qint64 time = truncatedNumber(record.value(QStringLiteral("timestamp")));
+        const QString timestamp = QString::number(time);
         if (recvDataType == QLatin1String("data")) {
             tempString = QStringLiteral("timestamp:") + timestamp;
             analyseGeneric(record.value(QStringLiteral("generic")));
@@ -113,8 +133,35 @@ QVector<QString> QueryTower::queryAnalyse(QJsonValue result)
             temptimestampStr = timestamp;
             analyseAlarm(record.value(QStringLiteral("alarm")));
         }
+        lastShown = time;
     }
+    // The page ends with the last record shown, so that "next" asks for the records left out
+    // instead of passing over them.
+    if (leftOut.records > 0 && lastShown >= currentStartTime && lastShown <= currentEndTime)
+        currentEndTime = lastShown;
     return tempStringList;
+}
+
+bool QueryTower::pageHasRoomFor(const QJsonObject &record) const
+{
+    if (tempStringList.size() >= pageRows)
+        return false;
+    if (recvDataType == QLatin1String("data") || tempStringList.isEmpty())
+        return true;
+    const QJsonArray entries = record.value(QStringLiteral("alarm")).toArray();
+    const int taken = std::min(int(entries.size()), maximumEntriesPerRecord);
+    int rows = 0;
+    for (int i = 0; i < taken; ++i)
+        rows += entries.at(i).isObject() ? 1 : 0;
+    return tempStringList.size() + rows <= pageRows;
+}
+
+bool QueryTower::takeEntry()
+{
+    if (entriesLeft <= 0)
+        return false;
+    --entriesLeft;
+    return true;
 }
 
 void QueryTower::analyseGeneric(QJsonValue generic)
@@ -122,20 +169,24 @@ void QueryTower::analyseGeneric(QJsonValue generic)
     if (generic.isNull())
         return;
     tempString +=
-        QStringLiteral("|wind:") + formatted(generic.toObject().value(QStringLiteral("wind")), 1);
+        QStringLiteral("|wind:") + numberText(generic.toObject().value(QStringLiteral("wind")), 1);
 }
 
 void QueryTower::analyseTower(QJsonValue tower)
 {
     const QJsonArray entries = tower.toArray();
-    for (const QJsonValue &entry : entries) {
-        const QJsonObject object = entry.toObject();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!takeEntry()) {
+            leftOut.entries += entries.size() - i;
+            return;
+        }
+        const QJsonObject object = entries.at(i).toObject();
         tempString +=
-            QStringLiteral("|rotation:") + formatted(object.value(QStringLiteral("rotation")), 0);
+            QStringLiteral("|rotation:") + numberText(object.value(QStringLiteral("rotation")), 0);
         tempString += QStringLiteral("|horizontal:") +
-                      formatted(object.value(QStringLiteral("horizontal")), 1);
+                      numberText(object.value(QStringLiteral("horizontal")), 1);
         tempString +=
-            QStringLiteral("|vertical:") + formatted(object.value(QStringLiteral("vertical")), 1);
+            QStringLiteral("|vertical:") + numberText(object.value(QStringLiteral("vertical")), 1);
         analyseGantry(object.value(QStringLiteral("gantry")));
     }
 }
@@ -143,12 +194,16 @@ void QueryTower::analyseTower(QJsonValue tower)
 void QueryTower::analyseGantry(QJsonValue gantry)
 {
     const QJsonArray entries = gantry.toArray();
-    for (const QJsonValue &entry : entries) {
-        const QJsonObject object = entry.toObject();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!takeEntry()) {
+            leftOut.entries += entries.size() - i;
+            return;
+        }
+        const QJsonObject object = entries.at(i).toObject();
         tempString +=
-            QStringLiteral("|travel:") + formatted(object.value(QStringLiteral("travel")), 2);
+            QStringLiteral("|travel:") + numberText(object.value(QStringLiteral("travel")), 2);
         tempString += QStringLiteral("|momentratio:") +
-                      formatted(object.value(QStringLiteral("momentratio")), 1, 100.0);
+                      numberText(object.value(QStringLiteral("momentratio")), 1, 100.0);
         analyseHoist(object.value(QStringLiteral("hoist")));
     }
 }
@@ -156,25 +211,33 @@ void QueryTower::analyseGantry(QJsonValue gantry)
 void QueryTower::analyseHoist(QJsonValue hoist)
 {
     const QJsonArray entries = hoist.toArray();
-    for (const QJsonValue &entry : entries) {
-        const QJsonObject object = entry.toObject();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!takeEntry()) {
+            leftOut.entries += entries.size() - i;
+            return;
+        }
+        const QJsonObject object = entries.at(i).toObject();
         tempString +=
-            QStringLiteral("|height:") + formatted(object.value(QStringLiteral("height")), 2);
+            QStringLiteral("|height:") + numberText(object.value(QStringLiteral("height")), 2);
         tempString +=
-            QStringLiteral("|weight:") + formatted(object.value(QStringLiteral("weight")), 1);
+            QStringLiteral("|weight:") + numberText(object.value(QStringLiteral("weight")), 1);
     }
 }
 
 void QueryTower::analyseWorkcycle(QJsonValue workcycle)
 {
     const QJsonArray entries = workcycle.toArray();
-    for (const QJsonValue &entry : entries) {
-        const QJsonObject object = entry.toObject();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!takeEntry()) {
+            leftOut.entries += entries.size() - i;
+            return;
+        }
+        const QJsonObject object = entries.at(i).toObject();
         if (object.value(QStringLiteral("source")).toString() !=
             QLatin1String("tower.gantry.hoist"))
             continue;
         tempString += QStringLiteral("|totalcount:") +
-                      formatted(object.value(QStringLiteral("totalcount")), 0);
+                      numberText(object.value(QStringLiteral("totalcount")), 0);
     }
 }
 
@@ -182,7 +245,12 @@ void QueryTower::analyseAlarm(QJsonValue alarm)
 {
     const bool english = c_language == QLatin1String("en");
     const QJsonArray entries = alarm.toArray();
-    for (const QJsonValue &entry : entries) {
+    for (int i = 0; i < entries.size(); ++i) {
+        if (tempStringList.size() >= pageRows || !takeEntry()) {
+            leftOut.entries += entries.size() - i;
+            return;
+        }
+        const QJsonValue entry = entries.at(i);
         if (!entry.isObject())
             continue;
         const QJsonObject object = entry.toObject();
@@ -222,10 +290,40 @@ QString QueryTower::transformTraggerd(const bool &triggered)
     return triggered ? QStringLiteral("触发") : QStringLiteral("停止");
 }
 
-QString QueryTower::fieldText(const QString &text) const
+QString QueryTower::fieldText(const QString &text)
 {
     QString field = text;
+    if (field.size() > maximumCellLength) {
+        ++leftOut.cells;
+        int length = maximumCellLength - 1;
+        if (field.at(length - 1).isHighSurrogate())
+            --length; // never half a character
+        field = field.left(length) + QChar(0x2026);
+    }
     return field.replace(QLatin1Char('|'), QLatin1Char('/'));
+}
+
+QString QueryTower::numberText(const QJsonValue &value, int decimals, double scale)
+{
+    const QString text = formatted(value, decimals, scale, maximumCellLength);
+    if (!text.isEmpty())
+        return text;
+    ++leftOut.cells;
+    return QStringLiteral("nan");
+}
+
+void QueryTower::logAnswer(int rows) const
+{
+    // Counts only: the rows are the store's texts, and a page of them would bury the log.
+    if (leftOut.records == 0 && leftOut.entries == 0 && leftOut.cells == 0) {
+        qCDebug(lcHistory).nospace() << "current query data: " << rows << " rows";
+        return;
+    }
+    qCWarning(lcHistory).nospace()
+        << "current query data: " << rows << " rows; left out: " << leftOut.records << " records, "
+        << leftOut.entries << " entries, " << leftOut.cells << " cells (page " << pageRows
+        << " rows, " << maximumEntriesPerRecord << " entries a record, " << maximumCellLength
+        << " characters a cell)";
 }
 
 QString QueryTower::translated(const QMap<QString, QString> &map, const QString &text) const

@@ -43,6 +43,7 @@ struct BusObserver::Private
     bool up = false;
     bool subscribed = false;
     int pendingSubscriptions = 0;
+    int connections = 0;
 
     static void onConnect(mosquitto *client, void *self, int result)
     {
@@ -60,8 +61,11 @@ struct BusObserver::Private
     {
         auto *d = static_cast<Private *>(self);
         QMutexLocker locker(&d->mutex);
-        if (--d->pendingSubscriptions <= 0)
+        const int left = --d->pendingSubscriptions;
+        if (left <= 0)
             d->subscribed = true;
+        if (left == 0)
+            ++d->connections;
     }
 
     static void onMessage(mosquitto *client, void *self, const mosquitto_message *message)
@@ -130,6 +134,12 @@ BusObserver::~BusObserver()
 bool BusObserver::isConnected() const
 {
     return d->up;
+}
+
+int BusObserver::connections() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->connections;
 }
 
 QList<ObservedMessage> BusObserver::messages() const

@@ -36,6 +36,9 @@ public:
     ~BusObserver();
 
     bool isConnected() const;
+    // How often the observer has connected and subscribed its filters, the automatic
+    // reconnections included.
+    int connections() const;
     QList<ObservedMessage> messages() const;
     QList<ObservedMessage> messagesOn(const QString &topic) const;
     void clear();

@@ -3,6 +3,7 @@
 #include "craneattributemanager.h"
 #include "obstaclemanager.h"
 
+#include <QMetaObject>
 #include <QWriteLocker>
 
 namespace {
@@ -41,20 +42,14 @@ TowerExternDataProxy::Snapshot TowerExternDataProxy::getObstacleData() const
 
 void TowerExternDataProxy::setObstacleData(const PolarObstacleObjectSet &set)
 {
-    {
-        QWriteLocker writer(&_lock);
-        _obstacleData = set;
-    }
-    publishObstacleData();
+    if (recordEdit(PolarObstacleObjectSet(set)))
+        publishObstacleData();
 }
 
 void TowerExternDataProxy::setObstacleData(PolarObstacleObjectSet &&set)
 {
-    {
-        QWriteLocker writer(&_lock);
-        _obstacleData = std::move(set);
-    }
-    publishObstacleData();
+    if (recordEdit(std::move(set)))
+        publishObstacleData();
 }
 
 void TowerExternDataProxy::updateObstacleData(const PolarObstacleObjectSet &obstacleSet)
@@ -62,22 +57,61 @@ void TowerExternDataProxy::updateObstacleData(const PolarObstacleObjectSet &obst
     setObstacleData(obstacleSet);
 }
 
-bool TowerExternDataProxy::publishObstacleData()
+bool TowerExternDataProxy::recordEdit(PolarObstacleObjectSet &&set)
 {
-    ObstacleManager manager;
+    bool toStore = true;
+    {
+        QWriteLocker writer(&_lock);
+        _unstored.record(_obstacleData, set, ++_editNumber);
+        // Nothing changed since the store held everything, and nothing on its way: there is
+        // nothing to store (and no set of the store would come to say so).
+        if (_unstored.asksNothing() && _inFlightNumber == 0 && _unsentNumber == 0) {
+            _unstored.clear();
+            toStore = false;
+        }
+        _obstacleData = std::move(set);
+    }
+    setStored(!toStore);
+    return toStore;
+}
+
+TowerExternDataProxy::TextState TowerExternDataProxy::prepareText()
+{
+    PolarObstacleObjectSet set;
     {
         Snapshot snapshot = getObstacleData();
-        manager.fromPolarSet(snapshot.data);
+        set = snapshot.data;
     }
+    // What the broker took last on this link needs no second sending: the store's next set
+    // tells whether it holds it.
+    if (isLinkUp() && _inFlightNumber == 0 && _sentOnLink == _linkNumber && set == _sentSet) {
+        _unsentText.clear();
+        _unsentSet.clear();
+        _unsentNumber = 0;
+        return TextState::WithTheBroker;
+    }
+    ObstacleManager manager;
+    manager.fromPolarSet(set);
     std::string text = manager.generateToJson(false, {"command", "ResetObstacle"});
     if (text.empty()) {
         qCWarning(lcObstacleLink) << "obstacle set not sent: nothing to write";
-        return false;
+        return TextState::None;
     }
     _unsentText = std::move(text);
-    _unsentEdit = ++_editNumber;
+    _unsentSet = std::move(set);
+    _unsentNumber = ++_textNumber;
+    return TextState::ToSend;
+}
+
+bool TowerExternDataProxy::publishObstacleData()
+{
+    const TextState state = prepareText();
+    if (state != TextState::ToSend)
+        return state == TextState::WithTheBroker;
     if (!canSend()) {
-        qCWarning(lcObstacleLink) << "obstacle set kept: the broker link is down";
+        qCWarning(lcObstacleLink) << "obstacle set kept:"
+                                  << (isLinkUp() ? "the store's set has not come yet"
+                                                 : "the broker link is down");
         emit obstacleDataSent(false);
         return false;
     }
@@ -109,6 +143,8 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
     if (!manager.updateFromJson(payload.toStdString()))
         return;
     PolarObstacleObjectSet set = manager.toPolarSet();
+    StoreOutcome outcome = StoreOutcome::NoEdit;
+    quint64 edit = 0;
     {
         QWriteLocker writer(&_lock);
         if (arrival < _obstacleArrival) {
@@ -117,11 +153,25 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
             return;
         }
         _obstacleArrival = arrival;
-        _obstacleData = std::move(set);
+        edit = _unstored.number();
+        if (_unstored.isEmpty()) {
+            _obstacleData = std::move(set);
+        } else if (_unstored.isHeldBy(set)) {
+            outcome = StoreOutcome::Held;
+            _unstored.clear();
+            _obstacleData = std::move(set);
+        } else {
+            // The store does not hold the edit: it stays on the plan, applied to this set, and
+            // goes to the store again.
+            outcome = StoreOutcome::Applied;
+            _obstacleData = _unstored.appliedTo(set, _obstacleData);
+        }
     }
     Snapshot snapshot = getObstacleData();
     emit externObstacleDataChanged(snapshot.data);
     snapshot.free();
+    QMetaObject::invokeMethod(
+        this, [this, outcome, edit] { onStoreSetTaken(outcome, edit); }, Qt::QueuedConnection);
 }
 
 void TowerExternDataProxy::takeWorksetMessage(const QString &payload, quint64 arrival)
@@ -143,36 +193,69 @@ void TowerExternDataProxy::takeWorksetMessage(const QString &payload, quint64 ar
 
 void TowerExternDataProxy::sendNewestSet()
 {
-    if (_unsentEdit == 0 || _inFlightEdit != 0 || !canSend())
+    if (_unsentNumber == 0 || _inFlightNumber != 0 || !canSend())
         return;
-    const quint64 edit = _unsentEdit;
+    const quint64 number = _unsentNumber;
+    const quint64 link = _linkNumber;
+    _inFlightSet = _unsentSet;
     std::string text = _unsentText;
     if (sendDataAcknowledged(topicOfObstacleRx, std::move(text), Qos1, false,
-                             [this, edit](bool sent) { onSetSent(edit, sent); }))
-        _inFlightEdit = edit;
+                             [this, number, link](bool sent) { onSetSent(number, link, sent); }))
+        _inFlightNumber = number;
 }
 
-void TowerExternDataProxy::onSetSent(quint64 edit, bool sent)
+void TowerExternDataProxy::onSetSent(quint64 text, quint64 link, bool sent)
 {
-    _inFlightEdit = 0;
+    _inFlightNumber = 0;
     if (sent) {
-        if (edit == _unsentEdit) {
-            _unsentEdit = 0;
+        _sentSet = std::move(_inFlightSet);
+        _sentOnLink = link;
+        if (text == _unsentNumber) {
+            _unsentNumber = 0;
             _unsentText.clear();
+            _unsentSet.clear();
             emit obstacleDataSent(true);
         } else {
             sendNewestSet(); // a newer set came meanwhile
         }
         return;
     }
+    _inFlightSet.clear();
     emit obstacleDataSent(false);
     // With the link down the set goes when it returns; if it still looks up, try again soon.
     if (canSend())
         _resendTimer.start();
 }
 
+void TowerExternDataProxy::onStoreSetTaken(StoreOutcome outcome, quint64 edit)
+{
+    if (isLinkUp())
+        _storeSetOnThisLink = true;
+    if (outcome == StoreOutcome::Held && edit == _editNumber) {
+        _unsentNumber = 0;
+        _unsentText.clear();
+        _unsentSet.clear();
+        setStored(true);
+        return;
+    }
+    if (outcome == StoreOutcome::Applied)
+        prepareText();
+    sendNewestSet();
+}
+
 void TowerExternDataProxy::onLinkStateChanged(bool up)
 {
+    // A set sent before the store's set has come may reach nobody: after a restart the broker
+    // takes it before the store has subscribed again. So an edit waits for the store's set.
+    _storeSetOnThisLink = false;
     if (up)
-        sendNewestSet();
+        ++_linkNumber;
+}
+
+void TowerExternDataProxy::setStored(bool stored)
+{
+    if (_stored == stored)
+        return;
+    _stored = stored;
+    emit obstacleDataStoredChanged(stored);
 }

@@ -5,6 +5,7 @@
 #include "polarobstacleobject.h"
 #include "rlocksnapshot.h"
 #include "tarncommproxy.h"
+#include "unstorededit.h"
 
 #include <QList>
 #include <QReadWriteLock>
@@ -20,9 +21,15 @@
 //
 // Signals: externObstacleDataChanged and craneAttributeChanged come from a pool worker (connect
 // them queued; the set is copied while the read lock is held, so a receiver connected directly
-// must not call setObstacleData). obstacleDataSent and linkStateChanged come on the proxy's own
-// thread. A set counts as sent only once the broker has taken it; until then the newest unsent
-// set is kept and sent again when the link returns.
+// must not call setObstacleData). obstacleDataSent, obstacleDataStoredChanged and
+// linkStateChanged come on the proxy's own thread.
+//
+// An edit counts as sent once the broker has taken it, and as stored only once a set of the
+// store holds it: the broker also takes a set that nobody receives, for example right after a
+// restart, before the store has subscribed again. An edit is sent only after the store's set
+// has arrived on the present link; until the store holds it, it is applied to every set the
+// store sends (what is announced is the store's set with the edit), and after a link-up it is
+// sent again, applied to the store's set of then.
 class TowerExternDataProxy : public TarnCommProxy
 {
     Q_OBJECT
@@ -38,6 +45,8 @@ public:
     // Replaces the set and sends it to the obstacle store. Called on the proxy's thread.
     void setObstacleData(const PolarObstacleObjectSet &set);
     void setObstacleData(PolarObstacleObjectSet &&set);
+    // No edit waits for the store. On the proxy's thread.
+    bool isObstacleDataStored() const { return _stored; }
 
 public slots:
     void updateObstacleData(const PolarObstacleObjectSet &obstacleSet);
@@ -45,40 +54,68 @@ public slots:
 signals:
     void externObstacleDataChanged(const PolarObstacleObjectSet &obstacleSet);
     void craneAttributeChanged(CraneGenericAttribute attribute);
-    // true once the broker has taken the newest set; false when it could not be sent (it is
-    // sent again when the link returns).
+    // true once the broker has taken the newest set; false when it could not be sent now (it
+    // goes once the link is up and the store's set has come).
     void obstacleDataSent(bool sent);
+    // false when an edit starts to wait for the store, true once a set of the store holds it.
+    void obstacleDataStoredChanged(bool stored);
 
 protected:
     const PolarObstacleObjectSet &obstacleData() const { return _obstacleData; }
     QReadWriteLock &lock() const { return _lock; }
-    // Sends the current set; false when it cannot go now (it waits for the link then).
+    // Sends the current set; false when it cannot go now (it waits for the link and the
+    // store's set then).
     bool publishObstacleData();
 
     bool prepareAgent() override;
     void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override;
 
 private:
+    // What a set of the store did to the edit waiting for it.
+    enum class StoreOutcome { NoEdit, Held, Applied };
+
     void takeObstacleMessage(const QString &payload, quint64 arrival);
     void takeWorksetMessage(const QString &payload, quint64 arrival);
-    bool canSend() const { return isConnected() && isLinkUp(); }
+    // Takes the set as shown and records what changed; false when the store holds it all.
+    bool recordEdit(PolarObstacleObjectSet &&set);
+    // Makes the current set the one to send, unless it has no text or the broker took that set
+    // last on this link.
+    enum class TextState { None, WithTheBroker, ToSend };
+    TextState prepareText();
+    bool canSend() const { return isConnected() && isLinkUp() && _storeSetOnThisLink; }
     void sendNewestSet();
-    void onSetSent(quint64 edit, bool sent);
+    void onSetSent(quint64 text, quint64 link, bool sent);
+    void onStoreSetTaken(StoreOutcome outcome, quint64 edit);
     void onLinkStateChanged(bool up);
+    void setStored(bool stored);
 
     mutable QReadWriteLock _lock;
+    // The set shown: the store's set with the unstored edit applied (under _lock).
     PolarObstacleObjectSet _obstacleData;
-    // Arrival number of the set in _obstacleData (under _lock): an older one decoded later is
-    // dropped, else a stale set would win and go back to the store with the next edit.
+    // Arrival number of the store's set in _obstacleData (under _lock): an older one decoded
+    // later is dropped, else a stale set would win and go back to the store with the next edit.
     quint64 _obstacleArrival = 0;
+    // The installer's changes the store does not hold yet (under _lock).
+    UnstoredEdit _unstored;
     std::mutex _worksetMutex;
     quint64 _worksetArrival = 0;
 
-    // Sending, on the proxy's thread: the newest text not yet taken by the broker.
-    std::string _unsentText;
+    // On the proxy's thread.
     quint64 _editNumber = 0;
-    quint64 _unsentEdit = 0;
-    quint64 _inFlightEdit = 0;
+    bool _stored = true;
+    // The store's set has come since the link came up: an edit may be sent.
+    bool _storeSetOnThisLink = false;
+    quint64 _linkNumber = 0;
+    // The newest set not yet taken by the broker (with its text), and the set it took last (on
+    // which link): the same set is not sent twice on one link.
+    std::string _unsentText;
+    PolarObstacleObjectSet _unsentSet;
+    quint64 _textNumber = 0;
+    quint64 _unsentNumber = 0;
+    quint64 _inFlightNumber = 0;
+    PolarObstacleObjectSet _inFlightSet;
+    PolarObstacleObjectSet _sentSet;
+    quint64 _sentOnLink = 0;
     QTimer _resendTimer;
 };
 

@@ -52,6 +52,8 @@ TowerObstacleDesinView::TowerObstacleDesinView(QQuickItem *parent)
         if (!sent)
             emit errorOccured(3);
     });
+    connect(&_dataProxy, &TowerExternDataProxy::obstacleDataStoredChanged, this,
+            &TowerObstacleDesinView::obstaclesStoredChanged);
 }
 
 TowerObstacleDesinView::~TowerObstacleDesinView()

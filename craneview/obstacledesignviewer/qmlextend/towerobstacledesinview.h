@@ -22,7 +22,9 @@
 // link (client id "TowerExProxy").
 //
 // Obstacles can be edited only with a usable jib length and once the store's set has arrived
-// since the link came up: the set sent replaces the store's whole set.
+// since the link came up: the set sent replaces the store's whole set. An edit is stored only
+// once a set of the store holds it (obstaclesStored); until then the plan shows it applied to
+// the store's set, and it is sent again when the link returns.
 //
 // errorOccured: 1 the link is down (or did not come up at start), 2 a pixel point could not be
 // converted (no usable jib length), 3 an edited set could not be sent yet (it goes when the
@@ -37,6 +39,7 @@ class TowerObstacleDesinView : public ObstacleDesinView
     Q_PROPERTY(bool linkConnected READ isLinkConnected NOTIFY linkConnectedChanged)
     Q_PROPERTY(
         bool obstaclesSynchronized READ isObstaclesSynchronized NOTIFY obstaclesSynchronizedChanged)
+    Q_PROPERTY(bool obstaclesStored READ isObstaclesStored NOTIFY obstaclesStoredChanged)
 
 public:
     explicit TowerObstacleDesinView(QQuickItem *parent = nullptr);
@@ -57,6 +60,7 @@ public:
 
     bool isLinkConnected() const { return _dataProxy.isLinkUp(); }
     bool isObstaclesSynchronized() const { return _obstaclesSynchronized; }
+    bool isObstaclesStored() const { return _dataProxy.isObstacleDataStored(); }
 
 public slots:
     void setRadius(double raius_);
@@ -66,6 +70,7 @@ signals:
     void errorOccured(int err);
     void linkConnectedChanged(bool connected);
     void obstaclesSynchronizedChanged(bool synchronized);
+    void obstaclesStoredChanged(bool stored);
 
 protected slots:
     void updateToActualPendingPoint(QPointF uiPoint) override;

@@ -98,6 +98,7 @@ private slots:
     void noEditBeforeTheStoreSetNorWithoutAJibLength();
     void withoutBrokerTheScreenRunsAndLinksUpLater();
     void wallStoredWhileTheBrokerIsDownArrivesAfterTheRestart();
+    void wallStoredInAnOutageStaysUnstoredUntilTheRestartedStoreHoldsIt();
 
 private:
     // A view of 800 x 700 as on the page, its link started.
@@ -452,6 +453,44 @@ void TowerViewTest::wallStoredWhileTheBrokerIsDownArrivesAfterTheRestart()
              (QStringList{QStringLiteral("障碍物0"), QStringLiteral("配电房"),
                           view->getNameOfObstacles().value(2)}));
     QTRY_VERIFY_WITH_TIMEOUT(view->isObstaclesSynchronized(), linkTimeoutMs);
+    QCOMPARE(view->getObstacleSet().size(), 3);
+}
+
+void TowerViewTest::wallStoredInAnOutageStaysUnstoredUntilTheRestartedStoreHoldsIt()
+{
+    const QByteArray stored = fixture(QStringLiteral("obstacles_two_walls.json"));
+    auto store = std::make_unique<FakeObstacleStore>();
+    QVERIFY(store->start(stored));
+    makeView();
+    view->setRadius(50);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isObstaclesSynchronized(), linkTimeoutMs);
+    QVERIFY(view->isObstaclesStored());
+    QSignalSpy storedChanges(view, &TowerObstacleDesinView::obstaclesStoredChanged);
+    QList<int> wallsShown; // each set the link announced, by its wall count
+    connect(&view->dataProxy(), &TowerExternDataProxy::externObstacleDataChanged, this,
+            [&wallsShown](const PolarObstacleObjectSet &set) { wallsShown << set.size(); });
+
+    // The store goes down with the broker and comes back after the link.
+    store.reset();
+    QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isLinkConnected(), linkTimeoutMs);
+    typeWall({{20, 180}, {30, 180}, {30, 220}});
+    QVERIFY(view->storeDesignObstaclePoints());
+    QVERIFY(!view->isObstaclesStored());
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(view->isLinkConnected(), linkTimeoutMs);
+    QVERIFY(!view->isObstaclesStored());
+    store = std::make_unique<FakeObstacleStore>();
+    QVERIFY(store->start(stored));
+
+    QTRY_COMPARE_WITH_TIMEOUT(store->requests().size(), 1, linkTimeoutMs);
+    QCOMPARE(namesOf(setIn(store->requests().at(0))).size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isObstaclesStored(), linkTimeoutMs);
+    QCOMPARE(storedChanges.size(), 2);
+    QCOMPARE(storedChanges.at(0).at(0).toBool(), false);
+    // The plan kept the new wall all along: the store's set came with it applied.
+    QVERIFY(!wallsShown.isEmpty());
+    QVERIFY2(!wallsShown.contains(2), qPrintable(QString::number(wallsShown.first())));
     QCOMPARE(view->getObstacleSet().size(), 3);
 }
 

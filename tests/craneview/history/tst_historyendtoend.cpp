@@ -3,6 +3,7 @@
 // the answers the screen must not see.
 #include "busobserver.h"
 #include "fakehistorystore.h"
+#include "logcapture.h"
 #include "loopbackcameras.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
@@ -54,6 +55,8 @@ private slots:
     void refusedAnswersNeverReachTheScreen_data();
     void refusedAnswersNeverReachTheScreen();
     void nullDataEmptiesThePage();
+    void hostileAnswersStayWithinThePage_data();
+    void hostileAnswersStayWithinThePage();
 
 private:
     // Sends the command and waits for the rows it brings.
@@ -205,6 +208,43 @@ void HistoryEndToEndTest::nullDataEmptiesThePage()
     QSignalSpy published(api, &QmlApi::mqttCalibraionSignal);
     api->uiQueryCmd(QStringLiteral("next"));
     QCOMPARE(published.count(), 0);
+}
+
+// Answers under the size bound that would still make a great many rows, or huge ones.
+void HistoryEndToEndTest::hostileAnswersStayWithinThePage_data()
+{
+    QTest::addColumn<FakeHistoryStore::Answer>("answer");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("longestRow");
+
+    QTest::newRow("data past the page")
+        << FakeHistoryStore::Answer::PastThePage << "data" << 25 << 200;
+    QTest::newRow("60,000 empty alarm entries")
+        << FakeHistoryStore::Answer::EmptyEntries << "alarm" << 25 << 200;
+    QTest::newRow("30,000 tower entries")
+        << FakeHistoryStore::Answer::EmptyEntries << "data" << 1 << 64 * 50;
+    QTest::newRow("alarm texts of 100,000 characters")
+        << FakeHistoryStore::Answer::LongCells << "alarm" << 1 << 300;
+    QTest::newRow("numbers of 1e308") << FakeHistoryStore::Answer::LongCells << "data" << 1 << 200;
+}
+
+void HistoryEndToEndTest::hostileAnswersStayWithinThePage()
+{
+    QFETCH(FakeHistoryStore::Answer, answer);
+    QFETCH(QString, type);
+    QFETCH(int, rows);
+    QFETCH(int, longestRow);
+
+    store->setAnswer(answer);
+    LogCapture log;
+    const QVector<QString> shownRows = ask(query(type, firstRecord, firstRecord + 3600000));
+    QCOMPARE(shownRows.size(), rows);
+    for (const QString &row : shownRows)
+        QVERIFY2(row.size() <= longestRow, qPrintable(QString::number(row.size())));
+    // One line for the answer, by its counts: no row reaches the log.
+    QCOMPARE(LogCapture::countContaining(QStringLiteral("current query data:")), 1);
+    QCOMPARE(LogCapture::countContaining(QStringLiteral("timestamp:")), 0);
 }
 
 QTEST_MAIN(HistoryEndToEndTest)

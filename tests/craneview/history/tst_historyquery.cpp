@@ -1,6 +1,7 @@
 // The history pager and answer decoder on their own: which request each screen command makes
 // after which answers, and which rows each stored record gives.
 #include "history/querytower.h"
+#include "logcapture.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -96,6 +97,13 @@ private slots:
     void answersWithoutPageSendEmptyRows_data();
     void answersWithoutPageSendEmptyRows();
     void answerAtTheBoundIsDecoded();
+
+    void answersGiveNoMoreRowsThanThePage_data();
+    void answersGiveNoMoreRowsThanThePage();
+    void recordsAndCellsAreBounded_data();
+    void recordsAndCellsAreBounded();
+    void eachAnswerIsLoggedOnceByItsCounts_data();
+    void eachAnswerIsLoggedOnceByItsCounts();
 };
 
 void HistoryQueryTest::newQueryRequestsGetHistoryWithItsParams()
@@ -514,6 +522,182 @@ void HistoryQueryTest::answerAtTheBoundIsDecoded()
     QueryTower decoder;
     decoder.recvUIQueryCommand(QStringLiteral("alarm|0|1|25"));
     QCOMPARE(decoder.queryCurrentData(text).size(), 1);
+}
+
+namespace {
+
+QJsonObject dataRecord(qint64 timestamp)
+{
+    return {{QStringLiteral("timestamp"), double(timestamp)},
+            {QStringLiteral("generic"), QJsonObject{{QStringLiteral("wind"), 2.0}}}};
+}
+
+QJsonObject alarmRecord(qint64 timestamp, int entries,
+                        const QJsonValue &entry = QJsonObject{{QStringLiteral("detail"), "left"}})
+{
+    QJsonArray alarm;
+    for (int i = 0; i < entries; ++i)
+        alarm.append(entry);
+    return {{QStringLiteral("timestamp"), double(timestamp)}, {QStringLiteral("alarm"), alarm}};
+}
+
+} // namespace
+
+// The page asked for bounds the rows of an answer, whatever the store sends; and the page on
+// screen ends with the last record shown, so that "next" asks for what was left out.
+void HistoryQueryTest::answersGiveNoMoreRowsThanThePage_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonArray>("records");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("nextBegin");
+
+    QJsonArray thirty;
+    for (int i = 1; i <= 30; ++i)
+        thirty.append(dataRecord(i * 1000));
+    QTest::newRow("data records past the page") << "data" << thirty << 25 << qint64(25001);
+    QTest::newRow("a page that fits keeps the store's end")
+        << "data" << QJsonArray{dataRecord(1000), dataRecord(2000)} << 2 << qint64(30001);
+    QTest::newRow("alarm records end the page at a whole record")
+        << "alarm"
+        << QJsonArray{alarmRecord(1000, 10), alarmRecord(2000, 10), alarmRecord(3000, 10)} << 20
+        << qint64(2001);
+    QTest::newRow("a first alarm record larger than the page is cut to it")
+        << "alarm" << QJsonArray{alarmRecord(1000, 30), alarmRecord(2000, 1)} << 25 << qint64(1001);
+    // The rest of a record cut to the page is gone; no later record is passed over.
+    QTest::newRow("60,000 empty alarm entries")
+        << "alarm" << QJsonArray{alarmRecord(1000, 60000, QJsonObject())} << 25 << qint64(30001);
+}
+
+void HistoryQueryTest::answersGiveNoMoreRowsThanThePage()
+{
+    QFETCH(QString, type);
+    QFETCH(QJsonArray, records);
+    QFETCH(int, rows);
+    QFETCH(qint64, nextBegin);
+
+    QueryTower decoder;
+    QSignalSpy shown(&decoder, &QueryAPI::recvQueryDataSignal);
+    QSignalSpy requests(&decoder, &QueryAPI::sendQueryCommandSignal);
+    decoder.recvUIQueryCommand(type + QStringLiteral("|1000|90000|25"));
+    decoder.recvQueryDBData(answer(type, summary(1000, 30000), records));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).value<QVector<QString>>().size(), rows);
+
+    requests.clear();
+    decoder.recvUIQueryCommand(QStringLiteral("next"));
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(qint64(parsed(requests.at(0).at(1).toString())
+                        .value(QStringLiteral("params"))
+                        .toObject()
+                        .value(QStringLiteral("begin"))
+                        .toDouble()),
+             nextBegin);
+}
+
+// A record gives at most 64 entries, counted over all its levels, and a cell at most 64
+// characters: a longer text is cut, a longer number is no number.
+void HistoryQueryTest::recordsAndCellsAreBounded_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QString>("row");
+
+    const QString nanTower = QStringLiteral("|rotation:nan|horizontal:nan|vertical:nan");
+    const QString nanGantry = QStringLiteral("|travel:nan|momentratio:nan");
+    const QString nanHoist = QStringLiteral("|height:nan|weight:nan");
+
+    QJsonArray towers;
+    for (int i = 0; i < 30000; ++i)
+        towers.append(QJsonObject());
+    QTest::newRow("30,000 tower entries")
+        << "data" << QJsonObject{{"timestamp", 1}, {"generic", QJsonValue::Null}, {"tower", towers}}
+        << QStringLiteral("timestamp:1") + nanTower.repeated(64);
+
+    // One tower, then trolleys with a hook each: 1 + 31 x 2 entries, and one trolley more.
+    QJsonArray gantries;
+    for (int i = 0; i < 70; ++i)
+        gantries.append(QJsonObject{{"hoist", QJsonArray{QJsonObject()}}});
+    QTest::newRow("every level draws on the one allowance")
+        << "data"
+        << QJsonObject{{"timestamp", 1},
+                       {"generic", QJsonValue::Null},
+                       {"tower", QJsonArray{QJsonObject{{"gantry", gantries}}}}}
+        << QStringLiteral("timestamp:1") + nanTower + (nanGantry + nanHoist).repeated(31) +
+               nanGantry;
+
+    const QString alarmRow = QStringLiteral(
+        "timestamp:7000|detail:%1|source:塔身|kind:限制器告警|level:严重警告|triggered:触发");
+    QTest::newRow("a long text is cut")
+        << "alarm" << parsed(alarmEntry(QString(100000, QLatin1Char('x')), "tower", "limiter"))
+        << alarmRow.arg(QString(63, QLatin1Char('x')) + QChar(0x2026));
+    QTest::newRow("a text of 64 characters stays")
+        << "alarm" << parsed(alarmEntry(QString(64, QLatin1Char('y')), "tower", "limiter"))
+        << alarmRow.arg(QString(64, QLatin1Char('y')));
+    QTest::newRow("a cut never splits a character")
+        << "alarm"
+        << parsed(alarmEntry(QString(62, QLatin1Char('x')) + QStringLiteral("😀").repeated(5),
+                             "tower", "limiter"))
+        << alarmRow.arg(QString(62, QLatin1Char('x')) + QChar(0x2026));
+
+    QTest::newRow("a number printed past 64 characters reads nan")
+        << "data" << QJsonObject{{"timestamp", 1}, {"generic", QJsonObject{{"wind", 1e62}}}}
+        << QStringLiteral("timestamp:1|wind:nan");
+    QTest::newRow("a number printed in 63 characters stays")
+        << "data" << QJsonObject{{"timestamp", 1}, {"generic", QJsonObject{{"wind", 1e61}}}}
+        << QString::asprintf("timestamp:1|wind:%.1f", 1e61);
+}
+
+void HistoryQueryTest::recordsAndCellsAreBounded()
+{
+    QFETCH(QString, type);
+    QFETCH(QJsonObject, record);
+    QFETCH(QString, row);
+
+    QueryTower decoder;
+    decoder.recvUIQueryCommand(type + QStringLiteral("|0|10000|25"));
+    const QVector<QString> rows =
+        decoder.queryCurrentData(answer(type, summary(1, 7000), QJsonArray{record}));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first(), row);
+}
+
+// One line an answer, which tells what was left out but holds no row: the rows are the
+// store's texts.
+void HistoryQueryTest::eachAnswerIsLoggedOnceByItsCounts_data()
+{
+    QTest::addColumn<QJsonArray>("records");
+    QTest::addColumn<QString>("line");
+
+    const QJsonObject secret{{QStringLiteral("detail"), QStringLiteral("王师傅")}};
+    QTest::newRow("a page") << QJsonArray{alarmRecord(1000, 2, secret)}
+                            << "current query data: 2 rows";
+    QTest::newRow("a hostile page")
+        << QJsonArray{alarmRecord(1000, 70, secret), alarmRecord(2000, 1, secret),
+                      alarmRecord(3000, 1, secret),
+                      alarmRecord(
+                          4000, 1,
+                          QJsonObject{{QStringLiteral("detail"), QString(100, QLatin1Char('x'))}})}
+        << "current query data: 25 rows; left out: 3 records, 45 entries, 0 cells (page 25 "
+           "rows, 64 entries a record, 64 characters a cell)";
+    QTest::newRow("a long cell")
+        << QJsonArray{alarmRecord(
+               1000, 1,
+               QJsonObject{{QStringLiteral("detail"), QStringLiteral("王师傅").repeated(30)}})}
+        << "current query data: 1 rows; left out: 0 records, 0 entries, 1 cells (page 25 rows, "
+           "64 entries a record, 64 characters a cell)";
+}
+
+void HistoryQueryTest::eachAnswerIsLoggedOnceByItsCounts()
+{
+    QFETCH(QJsonArray, records);
+    QFETCH(QString, line);
+
+    QueryTower decoder;
+    decoder.recvUIQueryCommand(QStringLiteral("alarm|0|10000|25"));
+    LogCapture log;
+    decoder.recvQueryDBData(answer(QStringLiteral("alarm"), summary(1000, 4000), records));
+    QCOMPARE(LogCapture::messages(), QStringList{line});
 }
 
 QTEST_GUILESS_MAIN(HistoryQueryTest)

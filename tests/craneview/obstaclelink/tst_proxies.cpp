@@ -6,6 +6,7 @@
 #include "tarncommproxy.h"
 #include "threadwait.h"
 #include "towerexterndataproxy.h"
+#include "unstorededit.h"
 
 #include <brokerfixture.h>
 #include <busobserver.h>
@@ -140,11 +141,14 @@ public:
                          });
         QObject::connect(&proxy, &TowerExternDataProxy::obstacleDataSent, this,
                          [this](bool sent) { sentReports.append(sent); });
+        QObject::connect(&proxy, &TowerExternDataProxy::obstacleDataStoredChanged, this,
+                         [this](bool stored) { storedReports.append(stored); });
     }
 
     QList<PolarObstacleObjectSet> sets;
     QList<CraneGenericAttribute> attributes;
     QList<bool> sentReports;
+    QList<bool> storedReports;
     bool onGuiThread = true;
 };
 
@@ -207,6 +211,11 @@ private slots:
     void editedSetReachesTheStoreAndComesBack();
     void setStoredWhileTheBrokerIsDownArrivesOnceAfterTheRestart();
     void unsentSetGoesByItselfWhenTheLinkReturns();
+    void editIsStoredOnlyOnceASetOfTheStoreHoldsIt();
+    void unstoredEditAppliedToTheStoresSet_data();
+    void unstoredEditAppliedToTheStoresSet();
+    void editMadeInAnOutageReachesTheStoreRestartedWithTheBroker_data();
+    void editMadeInAnOutageReachesTheStoreRestartedWithTheBroker();
     void snapshotReadersShareWritersWait();
     void destructionMidBurst();
 };
@@ -562,15 +571,19 @@ void ProxiesTest::editedSetReachesTheStoreAndComesBack()
         namesIn(store.requests().at(0)),
         (QStringList{QStringLiteral("障碍物0"), QStringLiteral("配电房"), QStringLiteral("新墙")}));
 
-    // The store publishes what it now holds; the tower announces it.
+    // The store publishes what it now holds; the tower announces it, and only now is the edit
+    // stored.
     QTRY_COMPARE(screen.sets.size(), 2);
     QVERIFY(screen.sets.at(1) == edited);
+    QTRY_COMPARE(screen.storedReports, (QList<bool>{false, true}));
+    QVERIFY(tower.isObstacleDataStored());
 }
 
 void ProxiesTest::setStoredWhileTheBrokerIsDownArrivesOnceAfterTheRestart()
 {
+    // A store without walls still publishes its (empty) set: edits wait for it.
     FakeObstacleStore store;
-    QVERIFY(store.start());
+    QVERIFY(store.start(storeText(PolarObstacleObjectSet())));
     TowerExternDataProxy tower;
     Screen screen(tower);
     QSignalSpy linked(&tower, &TarnCommProxy::linkStateChanged);
@@ -599,21 +612,173 @@ void ProxiesTest::setStoredWhileTheBrokerIsDownArrivesOnceAfterTheRestart()
 
 void ProxiesTest::unsentSetGoesByItselfWhenTheLinkReturns()
 {
-    BusObserver observer(BrokerFixture::localPort, {QStringLiteral("Local/Obstacle/Rx")});
+    FakeObstacleStore store;
+    QVERIFY(store.start(storeText(PolarObstacleObjectSet())));
     TowerExternDataProxy tower;
     Screen screen(tower);
     QVERIFY(connectTower(tower));
-    QTRY_VERIFY(tower.isLinkUp());
+    QTRY_COMPARE(screen.sets.size(), 1);
 
     QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
     QTRY_VERIFY_WITH_TIMEOUT(!tower.isLinkUp(), 20000);
     tower.setObstacleData(wallsNamed({QStringLiteral("自动")}));
     QCOMPARE(screen.sentReports, QList<bool>{false});
     QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
-    // The client reconnects by itself; the broker's acknowledgement makes it sent.
+    // Both clients reconnect by themselves; once the store's set has come again, the set goes,
+    // and the broker's acknowledgement makes it sent.
     QTRY_COMPARE_WITH_TIMEOUT(screen.sentReports, (QList<bool>{false, true}), 20000);
+    QTRY_COMPARE(store.requests().size(), 1);
     QTest::qWait(500);
     QCOMPARE(screen.sentReports.size(), 2);
+}
+
+void ProxiesTest::editIsStoredOnlyOnceASetOfTheStoreHoldsIt()
+{
+    // A store that publishes its set but takes no request: the broker acknowledges the edit
+    // all the same.
+    BusObserver requests(BrokerFixture::localPort, {QStringLiteral("Local/Obstacle/Rx")});
+    QVERIFY(requests.isConnected());
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")})), 1, true));
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QTRY_COMPARE(screen.sets.size(), 1);
+
+    tower.setObstacleData(wallsNamed({QStringLiteral("A"), QStringLiteral("W")}));
+    QTRY_COMPARE(screen.sentReports, QList<bool>{true});
+    QCOMPARE(screen.storedReports, QList<bool>{false});
+
+    // A set of the store without the edit: the plan keeps it, and the same set does not go
+    // twice on one link (a store that refuses it would be asked for ever).
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")}))));
+    QTRY_COMPARE(screen.sets.size(), 2);
+    QCOMPARE(namesOf(screen.sets.at(1)), (QStringList{QStringLiteral("A"), QStringLiteral("W")}));
+    QTest::qWait(500);
+    QCOMPARE(requests.messagesOn(QStringLiteral("Local/Obstacle/Rx")).size(), 1);
+    QCOMPARE(screen.storedReports, QList<bool>{false});
+    QVERIFY(!tower.isObstacleDataStored());
+
+    QVERIFY(publishOnBus(obstacleTopic,
+                         storeText(wallsNamed({QStringLiteral("A"), QStringLiteral("W")}))));
+    QTRY_COMPARE(screen.storedReports, (QList<bool>{false, true}));
+
+    // The store's own set again asks nothing of it: nothing goes, and it stays stored.
+    tower.setObstacleData(wallsNamed({QStringLiteral("A"), QStringLiteral("W")}));
+    QTest::qWait(300);
+    QCOMPARE(screen.storedReports, (QList<bool>{false, true}));
+    QCOMPARE(requests.messagesOn(QStringLiteral("Local/Obstacle/Rx")).size(), 1);
+}
+
+// Walls by name: the shown sets one after another (the store's set the page had, then each
+// edit), the store's set that comes next, and what the plan then shows.
+void ProxiesTest::unstoredEditAppliedToTheStoresSet_data()
+{
+    QTest::addColumn<QList<QStringList>>("shown");
+    QTest::addColumn<QStringList>("storeSet");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QStringList>("applied");
+
+    using Names = QStringList;
+    using Sets = QList<QStringList>;
+    QTest::newRow("added, the store unchanged")
+        << Sets{{"A"}, {"A", "W"}} << Names{"A"} << false << Names{"A", "W"};
+    QTest::newRow("added, the store holds it")
+        << Sets{{"A"}, {"A", "W"}} << Names{"A", "W"} << true << Names{"A", "W"};
+    QTest::newRow("added, the store came back empty")
+        << Sets{{"A"}, {"A", "W"}} << Names{} << false << Names{"W"};
+    QTest::newRow("added, the store gained a wall")
+        << Sets{{"A"}, {"A", "W"}} << Names{"A", "B"} << false << Names{"A", "W", "B"};
+    QTest::newRow("deleted, the store still has it")
+        << Sets{{"A", "B"}, {"A"}} << Names{"A", "B"} << false << Names{"A"};
+    QTest::newRow("deleted, the store lost it too")
+        << Sets{{"A", "B"}, {"A"}} << Names{"A"} << true << Names{"A"};
+    QTest::newRow("renamed, the store gained a wall")
+        << Sets{{"A", "B"}, {"A2", "B"}} << Names{"A", "B", "C"} << false << Names{"A2", "B", "C"};
+    QTest::newRow("added and deleted again")
+        << Sets{{"A"}, {"A", "W"}, {"A"}} << Names{"A"} << true << Names{"A"};
+    QTest::newRow("added and deleted again, the store got it meanwhile")
+        << Sets{{"A"}, {"A", "W"}, {"A"}} << Names{"A", "W"} << false << Names{"A"};
+    QTest::newRow("deleted and added again")
+        << Sets{{"A", "B"}, {"A"}, {"A", "B"}} << Names{"A", "B"} << true << Names{"A", "B"};
+    QTest::newRow("two edits, the store came back empty")
+        << Sets{{"A", "B"}, {"A", "B", "W"}, {"B", "W"}} << Names{} << false << Names{"W"};
+}
+
+void ProxiesTest::unstoredEditAppliedToTheStoresSet()
+{
+    QFETCH(QList<QStringList>, shown);
+    QFETCH(QStringList, storeSet);
+    QFETCH(bool, held);
+    QFETCH(QStringList, applied);
+
+    UnstoredEdit edit;
+    for (int i = 1; i < shown.size(); ++i)
+        edit.record(wallsNamed(shown.at(i - 1)), wallsNamed(shown.at(i)), quint64(i));
+    QCOMPARE(edit.isHeldBy(wallsNamed(storeSet)), held);
+    QCOMPARE(namesOf(edit.appliedTo(wallsNamed(storeSet), wallsNamed(shown.last()))), applied);
+}
+
+// The store is restarted together with the broker: it subscribes again only after the link is
+// back, so a set sent at the link-up would be acknowledged and lost. The edit waits for the
+// store's set, is applied to it and sent, and is stored once the store's next set holds it.
+void ProxiesTest::editMadeInAnOutageReachesTheStoreRestartedWithTheBroker_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("edited");
+    QTest::addColumn<QStringList>("storeAfter");
+    QTest::addColumn<QStringList>("sent"); // empty: nothing to send
+
+    QTest::newRow("a wall added, the store comes back with its set")
+        << QStringList{"A"} << QStringList{"A", "W"} << QStringList{"A"} << QStringList{"A", "W"};
+    QTest::newRow("a wall deleted and one added, the store gained one meanwhile")
+        << QStringList{"A", "B"} << QStringList{"B", "W"} << QStringList{"A", "B", "C"}
+        << QStringList{"B", "W", "C"};
+    QTest::newRow("the store already holds the edit")
+        << QStringList{"A", "B"} << QStringList{"A"} << QStringList{"A"} << QStringList{};
+}
+
+void ProxiesTest::editMadeInAnOutageReachesTheStoreRestartedWithTheBroker()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, edited);
+    QFETCH(QStringList, storeAfter);
+    QFETCH(QStringList, sent);
+
+    auto store = std::make_unique<FakeObstacleStore>();
+    QVERIFY(store->start(storeText(wallsNamed(before))));
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QTRY_COMPARE(screen.sets.size(), 1);
+
+    store.reset();
+    QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(!tower.isLinkUp(), 20000);
+    tower.setObstacleData(wallsNamed(edited));
+    QCOMPARE(screen.sentReports, QList<bool>{false});
+    QCOMPARE(screen.storedReports, QList<bool>{false});
+
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    BusObserver requests(BrokerFixture::localPort, {QStringLiteral("Local/Obstacle/Rx")});
+    QVERIFY(requests.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(tower.isLinkUp(), 20000);
+    QVERIFY(waitUntilSubscribed(tower, QStringLiteral("Local/Obstacle/Tx")));
+    // Nothing goes before the store's set has come: no store would take it.
+    QTest::qWait(1000);
+    QVERIFY(requests.messages().isEmpty());
+    QVERIFY(!tower.isObstacleDataStored());
+    store = std::make_unique<FakeObstacleStore>();
+    QVERIFY(store->start(storeText(wallsNamed(storeAfter))));
+
+    QTRY_COMPARE_WITH_TIMEOUT(screen.storedReports, (QList<bool>{false, true}), 20000);
+    QCOMPARE(store->requests().size(), sent.isEmpty() ? 0 : 1);
+    if (!sent.isEmpty())
+        QCOMPARE(namesIn(store->requests().at(0)), sent);
+    // The plan never showed the store's set without the edit.
+    for (int i = 1; i < screen.sets.size(); ++i)
+        QCOMPARE(namesOf(screen.sets.at(i)), sent.isEmpty() ? storeAfter : sent);
+    QTest::qWait(500);
+    QCOMPARE(store->requests().size(), sent.isEmpty() ? 0 : 1);
 }
 
 void ProxiesTest::snapshotReadersShareWritersWait()

@@ -113,6 +113,25 @@ TestCase {
         compare(VirtualWall.armLengthOf("reararm|15.20"), null)
     }
 
+    function test_linkStatusRules_data() {
+        return [
+            { tag: "all well", link: true, synced: true, stored: true, text: "" },
+            { tag: "store's set not read", link: true, synced: false, stored: true,
+              text: "正在读取障碍物数据，读取后才能修改" },
+            { tag: "link down", link: false, synced: true, stored: true, text: "障碍物服务未连接" },
+            { tag: "a wall not stored", link: true, synced: true, stored: false,
+              text: "虚拟墙尚未存入障碍物服务" },
+            { tag: "not stored, before the store's set", link: true, synced: false,
+              stored: false, text: "虚拟墙尚未存入障碍物服务" },
+            { tag: "not stored, link down", link: false, synced: true, stored: false,
+              text: "障碍物服务未连接，虚拟墙尚未存入障碍物服务" }
+        ]
+    }
+
+    function test_linkStatusRules(data) {
+        compare(VirtualWall.linkStatusText(data.link, data.synced, data.stored), data.text)
+    }
+
     // Point entry
 
     function test_plusOnAnEmptyRadiusStartsAtZeroThenSends() {

@@ -1,6 +1,6 @@
 // The history page of the real craneview on a virtual screen (TZ=UTC) against the test's own
 // broker and a fake history store: a data page, the next page and an alarm page, checked at
-// known pixels and in craneview's log of the rows it was given.
+// known pixels and in craneview's log line of each answer (which holds counts, not rows).
 #include "busobserver.h"
 #include "fakehistorystore.h"
 #include "networkisolation.h"
@@ -153,11 +153,7 @@ void HistoryScreenTest::dataQueryShowsTheFirstPage()
 
     const QStringList logged = rowLogLines();
     QVERIFY(!logged.isEmpty());
-    QVERIFY2(logged.last().contains(
-                 QStringLiteral(
-                     "timestamp:%1|wind:3.3|rotation:123|horizontal:0.1|vertical:-0.2|travel:25.50|"
-                     "momentratio:45.6|height:30.00|weight:1.3|totalcount:100")
-                     .arg(firstRecord)),
+    QVERIFY2(logged.last().trimmed().endsWith(QLatin1String("current query data: 25 rows")),
              qPrintable(logged.last().left(300)));
 }
 
@@ -169,8 +165,8 @@ void HistoryScreenTest::nextShowsTheFollowingPage()
     QCOMPARE(qint64(params.value(QStringLiteral("begin")).toDouble()),
              firstRecord + 24 * 60000 + 1);
     QTRY_VERIFY_WITH_TIMEOUT(rowLogLines().size() >= 2, 10000);
-    QVERIFY(rowLogLines().last().contains(
-        QStringLiteral("timestamp:%1|wind:3.3").arg(firstRecord + 25 * 60000)));
+    QVERIFY2(rowLogLines().last().trimmed().endsWith(QLatin1String("current query data: 5 rows")),
+             qPrintable(rowLogLines().last().left(300)));
     const QImage image =
         grabUntil(QStringLiteral("history-03-data-next-page"), [](const QImage &shot) {
             return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6);
@@ -191,9 +187,8 @@ void HistoryScreenTest::alarmQueryShowsOneRowPerAlarm()
                  .value(QStringLiteral("type")),
              QJsonValue(QStringLiteral("alarm")));
     QTRY_VERIFY_WITH_TIMEOUT(rowLogLines().size() >= 3, 10000);
-    const QString row = QStringLiteral("timestamp:%1|detail:向外|source:变幅|kind:限制器告警|"
-                                       "level:停止操作|triggered:触发");
-    QVERIFY2(rowLogLines().last().contains(row.arg(firstRecord + 600000)),
+    // Six records of one, two and three alarms in turn.
+    QVERIFY2(rowLogLines().last().trimmed().endsWith(QLatin1String("current query data: 12 rows")),
              qPrintable(rowLogLines().last().left(300)));
 
     const QImage image = grabUntil(QStringLiteral("history-04-alarm-page"), [](const QImage &shot) {

@@ -2,7 +2,10 @@
 // a virtual screen (800 x 1280, Xvfb), the settings menu opened and the "虚拟墙" tile tapped.
 // The page's tower view links to the test's broker, where the keeper's work set lies and a fake
 // obstacle store holds two walls: two walls with one selected, a wall being drawn, and a
-// refused wall whose message reaches the shell's toast. The pictures stay in screenshots/.
+// refused wall whose message reaches the shell's toast, and a wall stored while the broker and
+// the store are down, told as not stored until the store holds it. The pictures stay in
+// screenshots/.
+#include "brokerfixture.h"
 #include "fakeobstaclestore.h"
 #include "hostedscreen.h"
 #include "networkisolation.h"
@@ -54,6 +57,7 @@ private slots:
     void twoWallsOneSelected();
     void wallBeingDrawn();
     void refusedHeightIsToastedAt300();
+    void wallStoredInAnOutageIsToldNotStored();
     void cleanupTestCase();
 
 private:
@@ -213,6 +217,55 @@ void VirtualWallScreenTest::refusedHeightIsToastedAt300()
         });
     QVERIFY2(countNear(image, card, toastBlue, 6) > 1000, "no toast at 300");
     toast->setProperty("visible", false);
+}
+
+// The broker and the store go down and come back, the store after the page's link. The wall
+// being drawn, finished meanwhile as an absolute ban, stays on the plan and is told as not
+// stored until the store's set holds it.
+void VirtualWallScreenTest::wallStoredInAnOutageIsToldNotStored()
+{
+    using TestSupport::BrokerFixture;
+    QQuickItem *status = item(QStringLiteral("linkStatus"), panel);
+    QVERIFY(status);
+    const QByteArray walls = store->storedSet();
+    store.reset();
+    QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(!designView->property("linkConnected").toBool(), 30000);
+
+    // The pending third corner of the wall being drawn, then the wall as an absolute ban.
+    QVERIFY(tap(item(QStringLiteral("confirmButton"), panel)));
+    QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("pointList"), panel)->property("count").toInt(),
+                              4, 5000);
+    QVERIFY(tap(item(QStringLiteral("banButton"), panel)));
+    QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("banButton"), panel)->property("mlabel"),
+                              QVariant(QStringLiteral("是")), 5000);
+    QVERIFY(tap(item(QStringLiteral("finishButton"), panel)));
+    QTRY_COMPARE_WITH_TIMEOUT(designView->property("obstaclesStored").toBool(), false, 5000);
+    QCOMPARE(status->property("text").toString(),
+             QStringLiteral("障碍物服务未连接，虚拟墙尚未存入障碍物服务"));
+    QQuickItem *toast = item(QStringLiteral("cueWeighet"));
+    toast->setProperty("visible", false);
+
+    const QRect statusArea(toScreen(status->mapToScene(QPointF(0, 0))), QSize(300, 24));
+    const QImage down =
+        grabUntil(QStringLiteral("virtualwall-wall-not-stored"), [&](const QImage &picture) {
+            return countNear(picture, statusArea, QColor(Qt::red), 60) > 50;
+        });
+    QVERIFY2(countNear(down, statusArea, QColor(Qt::red), 60) > 50, "no status in red");
+
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(designView->property("linkConnected").toBool(), 30000);
+    QCOMPARE(status->property("text").toString(), QStringLiteral("虚拟墙尚未存入障碍物服务"));
+    store = std::make_unique<TestPeers::FakeObstacleStore>();
+    QVERIFY(store->start(walls));
+    QTRY_VERIFY_WITH_TIMEOUT(designView->property("obstaclesStored").toBool(), 30000);
+    QCOMPARE(store->requests().size(), 1);
+    QVERIFY(!status->isVisible());
+    const QImage stored = grabUntil(
+        QStringLiteral("virtualwall-wall-stored-after-restart"), [&](const QImage &picture) {
+            return countNear(picture, statusArea, QColor(Qt::red), 60) == 0;
+        });
+    QCOMPARE(countNear(stored, statusArea, QColor(Qt::red), 60), 0);
 }
 
 void VirtualWallScreenTest::cleanupTestCase()

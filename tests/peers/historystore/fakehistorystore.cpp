@@ -106,6 +106,10 @@ QByteArray FakeHistoryStore::answerFor(const QByteArray &request,
         return QByteArrayLiteral("history store: no such table");
     if (answer == Answer::NullData)
         return compact(answerObject(type, begin, end, QJsonValue::Null));
+    if (answer == Answer::EmptyEntries || answer == Answer::LongCells) {
+        const HistoryRecord record = hostileRecord(type, begin, answer);
+        return compact(answerObject(type, begin, begin, QJsonArray{record.record}));
+    }
 
     QList<HistoryRecord> chosen;
     for (const HistoryRecord &record : records)
@@ -114,7 +118,7 @@ QByteArray FakeHistoryStore::answerFor(const QByteArray &request,
     std::stable_sort(
         chosen.begin(), chosen.end(),
         [](const HistoryRecord &a, const HistoryRecord &b) { return a.timestamp < b.timestamp; });
-    if (answer != Answer::Oversized)
+    if (answer != Answer::Oversized && answer != Answer::PastThePage)
         chosen = chosen.mid(0, std::max(max, 0));
 
     const QString labelled =
@@ -194,6 +198,28 @@ QJsonObject FakeHistoryStore::alarmEntry(const QString &detail, const QString &s
             {QStringLiteral("kind"), kind},
             {QStringLiteral("level"), level},
             {QStringLiteral("triggered"), triggered}};
+}
+
+HistoryRecord FakeHistoryStore::hostileRecord(const QString &type, qint64 timestamp, Answer answer)
+{
+    const bool alarm = type == QLatin1String("alarm");
+    if (answer == Answer::EmptyEntries) {
+        QJsonArray entries;
+        for (int i = 0; i < (alarm ? 60000 : 30000); ++i)
+            entries.append(QJsonObject());
+        if (alarm)
+            return alarmRecord(timestamp, entries);
+        return {type, timestamp,
+                QJsonObject{{QStringLiteral("timestamp"), double(timestamp)},
+                            {QStringLiteral("generic"), QJsonValue::Null},
+                            {QStringLiteral("tower"), entries}}};
+    }
+    if (alarm) {
+        const QString text(100000, QLatin1Char('x'));
+        return alarmRecord(timestamp,
+                           QJsonArray{alarmEntry(text, QStringLiteral("tower"), text, 90, true)});
+    }
+    return dataRecord(timestamp, 1e308, -1e308, 1e308, 1e306, -1e308, 1e308, 1e308);
 }
 
 } // namespace TestPeers

@@ -33,6 +33,10 @@ public:
         OtherType, // the records, but labelled with the other type
         NotJson,   // a text that is no JSON
         Oversized, // a well-formed answer of the asked type above 256 KiB
+        // Hostile answers under 256 KiB:
+        PastThePage,  // every record in the range, whatever the page size asked for
+        EmptyEntries, // one record of 60,000 empty alarm entries, or of 30,000 tower entries
+        LongCells,    // one record whose texts run to 100,000 characters, numbers to 1e308
     };
 
     // Connects and subscribes as it is made.
@@ -69,6 +73,8 @@ public:
                                               int alarmCount, qint64 alarmStep);
     static QJsonObject alarmEntry(const QString &detail, const QString &source, const QString &kind,
                                   int level, bool triggered);
+    // The one record of the EmptyEntries and LongCells answers.
+    static HistoryRecord hostileRecord(const QString &type, qint64 timestamp, Answer answer);
 
 private:
     struct State;

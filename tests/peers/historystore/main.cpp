@@ -1,10 +1,12 @@
 // The fake history store as a program of its own, to try the history page by hand beside
 // scripts/run: answers on the local bus (127.0.0.1:1883) from a table of made-up records of
-// the last three hours until it is stopped.
+// the last three hours until it is stopped. With --hostile past-the-page, empty-entries or
+// long-cells it gives that hostile answer to every request instead.
 #include "fakehistorystore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMap>
 #include <QTextStream>
 
 #include <cmath>
@@ -41,6 +43,21 @@ int main(int argc, char *argv[])
 
     FakeHistoryStore store;
     store.setRecords(records);
+    const QStringList arguments = app.arguments();
+    const int hostile = arguments.indexOf(QStringLiteral("--hostile"));
+    if (hostile >= 0) {
+        const QMap<QString, FakeHistoryStore::Answer> answers{
+            {QStringLiteral("past-the-page"), FakeHistoryStore::Answer::PastThePage},
+            {QStringLiteral("empty-entries"), FakeHistoryStore::Answer::EmptyEntries},
+            {QStringLiteral("long-cells"), FakeHistoryStore::Answer::LongCells}};
+        const QString name = arguments.value(hostile + 1);
+        if (!answers.contains(name)) {
+            QTextStream(stderr) << "fake history store: --hostile past-the-page|empty-entries|"
+                                   "long-cells\n";
+            return 2;
+        }
+        store.setAnswer(answers.value(name));
+    }
     if (!store.start()) {
         QTextStream(stderr) << "fake history store: no broker on 127.0.0.1:1883\n";
         return 1;

@@ -31,6 +31,7 @@ bool FakeObstacleStore::start(const QByteArray &initialSet)
         if (!TestSupport::publishOnBus(setTopic, m_stored, 1, true, m_port))
             return false;
     }
+    m_connections = m_observer.connections();
     m_poll.start();
     return true;
 }
@@ -65,6 +66,11 @@ QByteArray FakeObstacleStore::storedSetFor(const QByteArray &request)
 
 void FakeObstacleStore::takeRequests()
 {
+    if (m_observer.connections() > m_connections) {
+        m_connections = m_observer.connections();
+        if (!m_stored.isEmpty())
+            TestSupport::publishOnBus(setTopic, m_stored, 1, true, m_port);
+    }
     const QList<TestSupport::ObservedMessage> received = m_observer.messagesOn(requestTopic);
     for (; m_seen < received.size(); ++m_seen) {
         const QByteArray request = received.at(m_seen).payload;

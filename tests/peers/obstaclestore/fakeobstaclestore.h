@@ -11,8 +11,10 @@ namespace TestPeers {
 
 // The obstacle store, a service outside the system. It publishes its obstacle set retained on
 // "Local/Obstacle" with "upload": "Obstacle", and takes requests on "Local/Obstacle/Rx": a
-// "ResetObstacle" request replaces the set, which it then publishes again. It works on the
-// test's thread: requests are taken while the test waits (QTRY_..., QSignalSpy::wait).
+// "ResetObstacle" request replaces the set, which it then publishes again; so does every
+// reconnection (a restarted broker has lost the retained set). It works on the test's thread:
+// requests are taken while the test waits (QTRY_..., QSignalSpy::wait). A store restarted
+// together with the broker is a new one made with the old one's storedSet().
 class FakeObstacleStore : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ private:
     TestSupport::BusObserver m_observer;
     QTimer m_poll;
     int m_seen = 0;
+    int m_connections = 0;
     int m_probes = 0;
     QList<QByteArray> m_requests;
     QByteArray m_stored;

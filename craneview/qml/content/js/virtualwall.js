@@ -15,6 +15,7 @@ var notSent = "虚拟墙未发送，连接恢复后自动重发！"
 var linkDown = "障碍物服务未连接"
 var waitingForStore = "正在读取障碍物数据，读取后才能修改"
 var storeNotRead = "障碍物数据未读取，暂不能修改！"
+var notStored = "虚拟墙尚未存入障碍物服务"
 var absoluteBan = "绝对禁止"
 
 // Radius and angle limits of the step buttons.
@@ -62,4 +63,14 @@ function armLengthOf(entry) {
 // A point of the list with three decimals, or the missing-value text.
 function coordinateText(value, missing) {
     return isFinite(value) ? Number(value).toFixed(3) : missing
+}
+
+// What the page says about the store's link, or "" when the walls shown are the store's: a wall
+// the store does not hold yet is told first, then why nothing can be changed.
+function linkStatusText(linkConnected, synchronized, stored) {
+    if (!linkConnected)
+        return stored ? linkDown : linkDown + "，" + notStored
+    if (!stored)
+        return notStored
+    return synchronized ? "" : waitingForStore
 }

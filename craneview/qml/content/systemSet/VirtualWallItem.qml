@@ -237,15 +237,16 @@ Item {
         }
 
         // While the obstacle store cannot be reached or has not sent its walls, nothing can be
-        // stored or deleted: the page says why.
+        // stored or deleted: the page says why; and it says so as long as the store does not
+        // hold a wall stored or deleted here.
         Text {
             id: linkStatus
             objectName: "linkStatus"
             x: 10
             y: 10
-            text: !designView.linkConnected ? VirtualWall.linkDown
-                                            : (designView.obstaclesSynchronized ? ""
-                                                                                : VirtualWall.waitingForStore)
+            text: VirtualWall.linkStatusText(designView.linkConnected,
+                                             designView.obstaclesSynchronized,
+                                             designView.obstaclesStored)
             visible: text !== ""
             color: !designView.linkConnected ? "#FF0000" : Theme.alarmYellow
             font.family: Theme.fontRegular
