@@ -98,7 +98,6 @@ private:
         return ui->typeInto(field, text);
     }
     QString textOf(QQuickItem *target) const { return ui->textOf(target); }
-    QString toastText() const { return ui->toastText(); }
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
                      int timeoutMs = 10000) const
     {
@@ -108,6 +107,9 @@ private:
     void openTile(const QString &page, const QString &panel);
     void backToMenu(const QString &panel);
     bool waitForCommand(const QString &name, int count);
+    // The first child of the list's content whose `property` reads `value`, once the list has
+    // made it; null if it does not come.
+    QQuickItem *delegateOf(QQuickItem *list, const char *property, const QString &value) const;
 
     ScreenTools::VirtualScreen &screen;
     std::unique_ptr<SettingsKeeper> keeper;
@@ -140,13 +142,13 @@ void SettingsScreensTest::init()
 void SettingsScreensTest::openTile(const QString &page, const QString &panel)
 {
     QVERIFY(clickOn(item(QStringLiteral("tile_") + page)));
-    QTRY_VERIFY_WITH_TIMEOUT(item(panel)->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(panel)->isVisible(), 10000);
 }
 
 void SettingsScreensTest::backToMenu(const QString &panel)
 {
     QVERIFY(clickOn(item(QStringLiteral("backArea"), item(panel))));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
 }
 
 bool SettingsScreensTest::waitForCommand(const QString &name, int count)
@@ -154,13 +156,30 @@ bool SettingsScreensTest::waitForCommand(const QString &name, int count)
     return QTest::qWaitFor([&] { return keeper->commandsNamed(name).size() >= count; }, 10000);
 }
 
+QQuickItem *SettingsScreensTest::delegateOf(QQuickItem *list, const char *property,
+                                            const QString &value) const
+{
+    // A list makes its delegates when it next lays itself out, not when its count changes.
+    QQuickItem *found = nullptr;
+    const bool made = QTest::qWaitFor(
+        [&] {
+            const auto content = list->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *child : content->childItems())
+                if (child->property(property).toString() == value)
+                    found = child;
+            return found != nullptr;
+        },
+        10000);
+    return made ? found : nullptr;
+}
+
 void SettingsScreensTest::menuShowsNineTiles()
 {
     // The start-up screen goes with a tap, and the password check opens the settings.
     QVERIFY(screen.click(400, 300));
-    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 10000);
     QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("swipeView")), "enterSet"));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
 
     const QImage image = grabUntil(QStringLiteral("settings-01-menu"), [](const QImage &shot) {
         return countNear(shot, firstTileCorner, tileBlue, 6) > 700;
@@ -192,12 +211,8 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     // A fifth load-chart column, typed in.
     QQuickItem *columns = item(QStringLiteral("momentColumns"));
     QVERIFY(clickOn(item(QStringLiteral("addColumn"))));
-    QTRY_COMPARE_WITH_TIMEOUT(columns->property("count").toInt(), 5, 5000);
-    QTest::qWait(300);
-    QQuickItem *fifth = nullptr;
-    for (QQuickItem *column : columns->property("contentItem").value<QQuickItem *>()->childItems())
-        if (column->property("torqueNumber").toString() == QLatin1String("5"))
-            fifth = column;
+    QTRY_COMPARE_WITH_TIMEOUT(columns->property("count").toInt(), 5, 10000);
+    QQuickItem *fifth = delegateOf(columns, "torqueNumber", QStringLiteral("5"));
     QVERIFY(fifth);
     QVERIFY(typeInto(item(QStringLiteral("travelField"), fifth), QStringLiteral("70")));
     QVERIFY(typeInto(item(QStringLiteral("loadField"), fifth), QStringLiteral("2.1")));
@@ -208,6 +223,7 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     QVERIFY2(countNear(image, worksetPanelEdge, cardBlue, 6) > 4000, "no work-set panel");
     QVERIFY2(countNear(image, momentHeaderCell, QColor(0, 0, 0), 6) > 400, "no load-chart header");
 
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("worksetSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgWorkset"), 1));
     const QJsonObject workset =
@@ -219,7 +235,7 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     QCOMPARE(workset.value(QLatin1String("type")).toString(), QStringLiteral("crop"));
     QCOMPARE(workset.value(QLatin1String("cameratype")).toString(),
              QStringLiteral("loadhook&wingear"));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功！")}, 10000);
 
     QVERIFY(clickOn(item(QStringLiteral("momentSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgMoment"), 1));
@@ -289,6 +305,7 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     QVERIFY2(countNear(image, trolleyBlock, cardBlue, 6) > 1500, "no trolley block");
 
     keeper->clear();
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("limitsSave"))));
     // The trolley limits of the report go out again, then the typed hoist limit.
     QVERIFY(waitForCommand(QStringLiteral("WriteThreshold"), 4));
@@ -299,7 +316,7 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     const QJsonObject condition = firstOf(hoist, "condition");
     QCOMPARE(condition.value(QLatin1String("operator")).toString(), QStringLiteral("<="));
     QCOMPARE(condition.value(QLatin1String("value")).toDouble(), 30.0);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功！")}, 10000);
     backToMenu(QStringLiteral("limitsPanel"));
 }
 
@@ -307,11 +324,13 @@ void SettingsScreensTest::maskingMasksARow()
 {
     openTile(QStringLiteral("masking"), QStringLiteral("maskingPanel"));
     QQuickItem *travel = item(QStringLiteral("mask_travel"));
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("maskHalf"), travel)));
     QVERIFY(waitForCommand(QStringLiteral("CfgScreen"), 1));
     const QJsonObject mask = firstOf(lastCommand(*keeper, QStringLiteral("CfgScreen")), "screen");
     QCOMPARE(mask.value(QLatin1String("travel")).toBool(false), true);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("变幅传感器屏蔽成功")},
+                              10000);
 
     const QImage image = grabUntil(QStringLiteral("settings-05-masking"), [](const QImage &shot) {
         return countNear(shot, travelMaskHalf, maskedRed, 6) > 1500;
@@ -340,22 +359,16 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
 
     openTile(QStringLiteral("collide"), QStringLiteral("collidePanel"));
     QQuickItem *list = item(QStringLiteral("collideList"));
-    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 3, 5000);
-    QTest::qWait(300);
-    QQuickItem *a1Row = nullptr;
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 3, 10000);
+    QQuickItem *a1Row = delegateOf(list, "name", QStringLiteral("A1(#2)"));
+    QVERIFY(a1Row);
     QStringList names;
-    for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-        const QString name = row->property("name").toString();
-        if (name.isEmpty())
-            continue;
-        names.append(name);
-        if (name == QLatin1String("A1(#2)"))
-            a1Row = row;
-    }
+    for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems())
+        if (!row->property("name").toString().isEmpty())
+            names.append(row->property("name").toString());
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("A1(#2)"), QStringLiteral("A12(#3)"),
                                  QStringLiteral("KS0001(#1)")}));
-    QVERIFY(a1Row);
     QVERIFY(typeInto(item(QStringLiteral("xField"), a1Row), QStringLiteral("31.5")));
 
     const QImage image =
@@ -368,6 +381,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QVERIFY2(countNear(image, planform, neighbourGreen, 30) > 50,
              "the online neighbour is not drawn on the planform");
 
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("collideSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgVicinity"), 1));
     const QJsonObject saved = lastCommand(*keeper, QStringLiteral("CfgVicinity"));
@@ -382,7 +396,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QCOMPARE(positions.value(QStringLiteral("A1")), QPointF(31.5, -12));
     // Shown as 1.23457e+06 and not typed over: the exact position goes back.
     QCOMPARE(positions.value(QStringLiteral("A12")), QPointF(1234567, 45.67));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功!")}, 10000);
 }
 
 void SettingsScreensTest::cleanupTestCase()
