@@ -50,6 +50,10 @@ Rectangle {
     property alias selfCheckTitle: selfCheckTitle
     property alias selfCheckLines: selfCheckRepeater
 
+    // Every toast as it is shown: the toast itself is gone after 2 s, the announcement stays
+    // for whoever records it.
+    signal toastShown(string text, bool ok)
+
     function hasDigit(str) {
         return InputCheck.hasDigit(str)
     }
@@ -59,6 +63,7 @@ Rectangle {
             cue_my = top
         cueWeighet.setCueWidget(text, ok)
         cueWeighet.visible = true
+        toastShown(text, ok)
     }
 
     // One alarm value of the bridge: pop-up, bottom line and device-status record. The bottom

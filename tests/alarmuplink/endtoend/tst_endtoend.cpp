@@ -17,6 +17,8 @@
 
 #include <mqtt/async_client.h>
 
+#include <cstdio>
+
 namespace {
 
 const QByteArray identity = R"({"version":"0.1.0","timestamp":1,"upload":"reginfo","reginfo":{
@@ -185,6 +187,7 @@ class EndToEndTest : public QObject
 
     QTemporaryDir m_workDir{QDir::currentPath() + QStringLiteral("/uplink-XXXXXX")};
     QProcess m_program;
+    QByteArray m_programLog;
 
     bool startProgram(const QString &platformHost)
     {
@@ -199,9 +202,25 @@ class EndToEndTest : public QObject
         environment.insert(QStringLiteral("CRANE_PLATFORM_HOST"), platformHost);
         m_program.setProcessEnvironment(environment);
         m_program.setWorkingDirectory(m_workDir.path());
-        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // The log is read here (and passed on to the test's output), the rest forwarded.
+        m_program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        m_programLog.clear();
         m_program.start(QStringLiteral(ALARMUPLINK_PROGRAM), QStringList());
         return m_program.waitForStarted(5000);
+    }
+
+    // Waits until the program has made `count` alarm reports since it started, whether the
+    // platform took them or not: it logs each one as it makes it.
+    bool waitForReportsMade(int count)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QByteArray more = m_program.readAllStandardError();
+                std::fwrite(more.constData(), 1, size_t(more.size()), stderr);
+                m_programLog += more;
+                return m_programLog.count("alarm report on") >= count;
+            },
+            10000);
     }
 
 private slots:
@@ -220,6 +239,8 @@ private slots:
             m_program.kill();
             m_program.waitForFinished(5000);
         }
+        const QByteArray rest = m_program.readAllStandardError();
+        std::fwrite(rest.constData(), 1, size_t(rest.size()), stderr);
         QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), QByteArray(), 1, true));
     }
 
@@ -275,11 +296,12 @@ private slots:
         QVERIFY(observer.waitForCount(1, 10000)); // the wind alarm: the link is up
 
         broker.stop();
-        // Cleared and raised during the stop, in one tick (wind before travel), then cleared.
+        // Cleared and raised during the stop, in one tick (wind before travel), then cleared;
+        // the program has made its reports of one message before the next one comes.
         QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(1, 45), 1, true));
-        QTest::qWait(600);
+        QVERIFY(waitForReportsMade(3));
         QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(1, 10), 1, true));
-        QTest::qWait(600);
+        QVERIFY(waitForReportsMade(4));
         QCOMPARE(observer.messages().size(), 1);
 
         QVERIFY(broker.start());

@@ -397,8 +397,9 @@ void CameraBridgeTest::qrPictureComesFromTheQrService()
         icons.wait(500);
     }
     QVERIFY(!icons.isEmpty());
-    QTest::qWait(500);
+    QTest::qWait(500); // answers to the earlier attempts may still come
     icons.clear();
+    QVERIFY(observer->waitForTopic(QStringLiteral("Local/Qrcode/Tx")));
     const QJsonObject request =
         QJsonDocument::fromJson(
             observer->messagesOn(QStringLiteral("Local/Qrcode/Tx")).first().payload)

@@ -385,7 +385,9 @@ void ProxiesTest::connectAsyncReturnsAtOnceAndLinksUpWhenTheBrokerComes()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(proxy.connectAsync());
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    // Connecting waits for nothing; a blocking connect takes at least the first retry.
+    QVERIFY2(timer.elapsed() < TarnCommProxy::reconnectIntervalMs,
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(proxy.isConnected()); // the publish loop runs
     QVERIFY(!proxy.isLinkUp());
     // Queued while the broker is away: the loop cannot send it and drops it.

@@ -234,10 +234,17 @@ void QueueLoopTest::intervalMeterRestartsAtEachReading()
 {
     TimeUtil meter;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const auto before = std::chrono::steady_clock::now();
     const int64_t first = meter.getInterval<std::chrono::microseconds>();
     const int64_t second = meter.getInterval<std::chrono::microseconds>();
+    // The second reading spans no more than the two readings do, however long a loaded
+    // machine kept this thread waiting between them.
+    const int64_t between = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - before)
+                                .count();
     QVERIFY(first >= 30000);
-    QVERIFY2(second < first, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+    QVERIFY2(second <= between,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(between)));
 }
 
 void QueueLoopTest::emptyTagIsRefused()

@@ -225,8 +225,9 @@ void OnvifDiscoveryTest::endsAtItsTimeOutWhileAnswersKeepTrickling()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
-    // The answers go on for four seconds; the time-out is 0.7 s.
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    // The answers go on for four seconds; the time-out is 0.7 s. Counted from the last answer
+    // it would end only after all of them; below that is room for a loaded machine.
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(discovered(), QStringList{ours->deviceServiceAddress()});
 }
 

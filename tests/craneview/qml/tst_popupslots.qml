@@ -211,20 +211,30 @@ TestCase {
         compare(dialog.visibleTexts(1), ["fault"])
     }
 
+    // The texts of the shown pop-ups from the top, once they have moved into their places
+    // (each right under the one above); null while they are still moving.
+    function settledTexts(dialog) {
+        var column = dialog.children[0]
+        var shown = []
+        for (var i = 0; i < column.children.length; ++i) {
+            var item = column.children[i]
+            if (item.visible && item.mtext !== undefined)
+                shown.push(item)
+        }
+        shown.sort(function (a, b) { return a.y - b.y })
+        for (var j = 1; j < shown.length; ++j) {
+            if (shown[j].y !== shown[j - 1].y + shown[j - 1].height + column.spacing)
+                return null
+        }
+        return shown.map(function (item) { return item.mtext })
+    }
+
     function test_popupsStackLevelOneFirst() {
         var dialog = createTemporaryObject(dialogComponent, this)
         dialog.warningChoose(3, "reminder", true)
         dialog.warningChoose(1, "fault", true)
         dialog.warningChoose(2, "alarm", true)
-        wait(600)
-        var shown = []
-        var column = dialog.children[0]
-        for (var i = 0; i < column.children.length; ++i) {
-            var item = column.children[i]
-            if (item.visible && item.mtext !== undefined)
-                shown.push({ y: item.y, text: item.mtext })
-        }
-        shown.sort(function (a, b) { return a.y - b.y })
-        compare(shown.map(function (s) { return s.text }), ["fault", "alarm", "reminder"])
+        tryVerify(function () { return settledTexts(dialog) !== null }, 10000)
+        compare(settledTexts(dialog), ["fault", "alarm", "reminder"])
     }
 }

@@ -255,13 +255,24 @@ TestCase {
 
     function test_secondToastKeepsTheFirstOnesEnd() {
         loadShell(500)
-        shell.cueWeighet.interval = 400
+        // When the toast goes, taken as it goes: a loaded machine may look only much later.
+        var hiddenAt = 0
+        shell.cueWeighet.visibleChanged.connect(function () {
+            if (!shell.cueWeighet.visible)
+                hiddenAt = Date.now()
+        })
+        var interval = shell.cueWeighet.interval
         shell.showToast("first", true, 300)
-        wait(250)
+        var first = Date.now()
+        wait(interval / 2)
+        var second = Date.now()
+        verify(second - first < interval, "the first toast's time ran out before the second")
         shell.showToast("second", false, 500)
         compare(shell.cueWeighet.text, "second")
         compare(shell.cue_my, 500)
         verify(shell.cueWeighet.visible)
-        tryCompare(shell.cueWeighet, "visible", false, 300)
+        tryVerify(function () { return hiddenAt > 0 }, 3 * interval)
+        // Gone with the first toast's time, well before the second one's own would be up.
+        verify(hiddenAt - second < interval, "hidden " + (hiddenAt - second) + " ms after the second")
     }
 }

@@ -1,20 +1,58 @@
 #include "hostedscreen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstdio>
 
 namespace ScreenTools {
 
+namespace {
+// Long enough for a loaded machine to settle a screen or take a click, and no longer than an
+// installer would wait for a screen to answer a tap.
+const int settleTimeoutMs = 10000;
+// An item that has not moved for this long, over several passes of the event loop, is at rest.
+const int restMs = 100;
+} // namespace
+
+// Counts the mouse releases the window has taken: a click made by another process counts only
+// once this process's event loop has delivered it.
+class ClickCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClickCounter(QObject *window) { window->installEventFilter(this); }
+    int releases() const { return m_releases; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++m_releases;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_releases = 0;
+};
+
 HostedScreen::HostedScreen(const VirtualScreen &screen, QQuickWidget *window)
     : m_screen(screen)
     , m_window(window)
+    , m_toasts(
+          std::make_unique<QSignalSpy>(window->rootObject(), SIGNAL(toastShown(QString, bool))))
+    , m_clicks(std::make_unique<ClickCounter>(window))
 {}
+
+HostedScreen::~HostedScreen() = default;
 
 QQuickItem *HostedScreen::root() const
 {
@@ -32,23 +70,56 @@ QPoint HostedScreen::centreOf(QQuickItem *target) const
     return m_window->mapToGlobal(centre.toPoint());
 }
 
+bool HostedScreen::waitUntilAtRest(QQuickItem *target) const
+{
+    // A centre taken while a page still slides in is not where the click lands. The event loop
+    // runs before each look, so that a running animation has moved the item when it is looked at.
+    const auto centre = [&] {
+        return target->isVisible()
+                   ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
+                   : QPointF(-1, -1);
+    };
+    QPointF last = centre();
+    int looks = 0;
+    QElapsedTimer total;
+    QElapsedTimer still;
+    total.start();
+    still.start();
+    while (total.elapsed() < settleTimeoutMs) {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+        const QPointF now = centre();
+        if (!target->isVisible() || now != last) {
+            last = now;
+            looks = 0;
+            still.restart();
+        } else if (++looks >= 3 && still.elapsed() >= restMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HostedScreen::clickOn(QQuickItem *target) const
 {
-    if (!target)
+    if (!target || !waitUntilAtRest(target))
         return false;
     const QPoint point = centreOf(target);
-    const bool clicked = m_screen.click(point.x(), point.y());
-    QTest::qWait(300);
-    return clicked;
+    const int before = m_clicks->releases();
+    return m_screen.click(point.x(), point.y()) &&
+           QTest::qWaitFor([&] { return m_clicks->releases() > before; }, settleTimeoutMs);
 }
 
 bool HostedScreen::typeInto(QQuickItem *field, const QString &text) const
 {
-    const bool typed =
-        clickOn(field) && m_screen.key(QStringLiteral("ctrl+a")) && m_screen.type(text);
+    const bool typed = clickOn(field) && m_screen.key(QStringLiteral("ctrl+a")) &&
+                       m_screen.type(text) &&
+                       QTest::qWaitFor([&] { return field->property("text").toString() == text; },
+                                       settleTimeoutMs);
     QGuiApplication::inputMethod()->hide();
-    QTest::qWait(300);
-    return typed;
+    return QTest::qWaitFor([] { return !QGuiApplication::inputMethod()->isVisible(); },
+                           settleTimeoutMs) &&
+           typed;
 }
 
 QString HostedScreen::textOf(QQuickItem *target) const
@@ -62,6 +133,19 @@ QString HostedScreen::toastText() const
     if (!toast || !toast->isVisible())
         return QString();
     return textOf(item(QStringLiteral("toastText"), toast));
+}
+
+QStringList HostedScreen::toasts() const
+{
+    QStringList texts;
+    for (const QList<QVariant> &shown : *m_toasts)
+        texts.append(shown.at(0).toString());
+    return texts;
+}
+
+void HostedScreen::clearToasts()
+{
+    m_toasts->clear();
 }
 
 int runOnVirtualScreen(int argc, char *argv[], const char *fontconfigFile,
@@ -80,3 +164,5 @@ int runOnVirtualScreen(int argc, char *argv[], const char *fontconfigFile,
 }
 
 } // namespace ScreenTools
+
+#include "hostedscreen.moc"

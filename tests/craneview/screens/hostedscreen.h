@@ -4,37 +4,54 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QQuickItem;
 class QQuickWidget;
+class QSignalSpy;
 
 namespace ScreenTools {
 
+class ClickCounter;
+
 // The real host window (main.qml with its bridge) made in the test process and shown on a
-// virtual screen: items found by their object names, real clicks and typing, texts read back.
+// virtual screen: items found by their object names, real clicks and typing, texts read back,
+// and a record of every toast the shell shows.
 class HostedScreen
 {
 public:
     HostedScreen(const VirtualScreen &screen, QQuickWidget *window);
+    ~HostedScreen();
 
     QQuickItem *root() const;
     // The first item named `objectName` under `within` (the whole window by default).
     QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
     QPoint centreOf(QQuickItem *target) const;
-    // Clicks the item's centre and lets the screen settle for 300 ms.
+    // Waits until the item is shown and has come to rest (pages slide in, lists settle), clicks
+    // its centre and waits until the window has taken the click; false if any of it fails.
     bool clickOn(QQuickItem *target) const;
-    // Types on the keyboard into the field, then closes the on-screen keyboard as an installer
-    // would, so that it covers no button.
+    // Types on the keyboard into the field and waits until the field holds the text, then
+    // closes the on-screen keyboard as an installer would, so that it covers no button.
     bool typeInto(QQuickItem *field, const QString &text) const;
     QString textOf(QQuickItem *target) const;
-    // The text of the main window's toast, or nothing while it is hidden.
+    // The text of the main window's toast as it is on screen now, or nothing while it is
+    // hidden. A toast lives 2 s: to check what a screen reported, use toasts().
     QString toastText() const;
+    // Every text the shell was asked to show as a toast since this screen was made or the
+    // record was last cleared, oldest first.
+    QStringList toasts() const;
+    void clearToasts();
 
 private:
+    bool waitUntilAtRest(QQuickItem *target) const;
+
     const VirtualScreen &m_screen;
     QQuickWidget *m_window;
+    std::unique_ptr<QSignalSpy> m_toasts;
+    std::unique_ptr<ClickCounter> m_clicks;
 };
 
 // Starts a virtual screen, points this process's Qt at it (xcb, the font mapping

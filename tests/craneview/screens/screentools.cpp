@@ -4,9 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QQuickItem>
-#include <QThread>
 #include <QtGlobal>
 
 #include <QTest>
@@ -14,19 +12,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/types.h>
-#include <unistd.h>
 
 namespace ScreenTools {
-
-namespace {
-bool answers(const QString &display)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), display});
-    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
-           probe.exitCode() == 0;
-}
-} // namespace
 
 VirtualScreen::~VirtualScreen()
 {
@@ -35,29 +22,31 @@ VirtualScreen::~VirtualScreen()
 
 bool VirtualScreen::start()
 {
-    // Display numbers in use leave a lock file; the process id spreads parallel tests apart.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int number = 300 + (getpid() + attempt * 7) % 600;
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        m_display = QStringLiteral(":%1").arg(number);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral("Xvfb"),
-                       {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("800x1280x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000))
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000 && m_server.state() == QProcess::Running) {
-            if (answers(m_display))
-                return true;
-            QThread::msleep(100);
-        }
+    // The server takes the first display number no other X server holds (the lock files are
+    // shared with every test and program on the machine, so a number picked here could be taken
+    // before the server starts) and writes it once it accepts connections: no probing client is
+    // needed. Nor does it reset when its last client goes, as it does by default; a client that
+    // connects while it resets can be turned away.
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                    QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x1280x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!m_server.waitForStarted(10000))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_server.canReadLine() && timer.elapsed() < 30000 &&
+           m_server.state() == QProcess::Running)
+        m_server.waitForReadyRead(1000);
+    bool ok = false;
+    const int number = m_server.readLine().trimmed().toInt(&ok);
+    if (!ok) {
         stop();
+        return false;
     }
-    return false;
+    m_display = QStringLiteral(":%1").arg(number);
+    return true;
 }
 
 void VirtualScreen::stop()

@@ -143,8 +143,12 @@ void HistoryScreenTest::dataQueryShowsTheFirstPage()
     const qint64 begin = qint64(params.value(QStringLiteral("begin")).toDouble());
     QVERIFY2(begin > now - 31LL * 86400000 && begin < firstRecord, "the start is not 30 days back");
 
+    // The rows and the paging buttons may reach the screen in different frames.
     const QImage image = grabUntil(QStringLiteral("history-02-data-page"), [](const QImage &shot) {
-        return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6);
+        return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6) &&
+               isNear(QColor(shot.pixel(secondRowPoint)), oddRowFill, 6) &&
+               countNear(shot, firstRowCells, Qt::white, 40) > 100 &&
+               countNear(shot, pagingArea, chosenButton, 10) > 1000;
     });
     QVERIFY2(isNear(QColor(image.pixel(firstRowPoint)), evenRowFill, 6), "first row fill");
     QVERIFY2(isNear(QColor(image.pixel(secondRowPoint)), oddRowFill, 6), "second row fill");
@@ -191,8 +195,11 @@ void HistoryScreenTest::alarmQueryShowsOneRowPerAlarm()
     QVERIFY2(rowLogLines().last().trimmed().endsWith(QLatin1String("current query data: 12 rows")),
              qPrintable(rowLogLines().last().left(300)));
 
+    // The data page's rows look the same: the chosen alarm button tells the new page.
     const QImage image = grabUntil(QStringLiteral("history-04-alarm-page"), [](const QImage &shot) {
-        return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6);
+        return isNear(QColor(shot.pixel(alarmButton)), chosenButton, 10) &&
+               isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6) &&
+               isNear(QColor(shot.pixel(secondRowPoint)), oddRowFill, 6);
     });
     QVERIFY2(isNear(QColor(image.pixel(alarmButton)), chosenButton, 10),
              "the alarm button is not the chosen one");

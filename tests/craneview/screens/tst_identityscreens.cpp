@@ -130,11 +130,11 @@ void IdentityScreensTest::initTestCase()
 void IdentityScreensTest::operatorPageShowsTheOperatorAtTheControls()
 {
     QVERIFY(screen.click(400, 300));
-    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 10000);
     QVERIFY(item(QStringLiteral("swipeView"))->setProperty("currentIndex", 0));
     QVERIFY(service->publishOperator(administrator));
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("operatorName")), QStringLiteral("王管理"),
-                              5000);
+                              10000);
     QCOMPARE(valueOf(QStringLiteral("operatorTelephone")), QStringLiteral("13800000001"));
     QCOMPARE(valueOf(QStringLiteral("operatorBadge")), QStringLiteral("T2020001"));
     QCOMPARE(valueOf(QStringLiteral("operatorIdentity")), QStringLiteral("110101199003071234"));
@@ -142,7 +142,8 @@ void IdentityScreensTest::operatorPageShowsTheOperatorAtTheControls()
     QCOMPARE(api->getCurrentPersonFacePermisson(), 2);
 
     const QImage image = grabUntil(QStringLiteral("identity-01-operator"), [](const QImage &shot) {
-        return countNear(shot, operatorPhoto, administratorPhoto, 8) > 25000;
+        return countNear(shot, operatorPhoto, administratorPhoto, 8) > 25000 &&
+               countNear(shot, operatorValues, valueGreen, 60) > 300;
     });
     QVERIFY2(countNear(image, operatorPhoto, administratorPhoto, 8) > 25000,
              "the operator's photo is not shown");
@@ -185,22 +186,24 @@ void IdentityScreensTest::passwordOpensTheSettings()
 {
     QVERIFY(ui->clickOn(item(QStringLiteral("passwordSettingsButton"))));
     QQuickItem *dialog = item(QStringLiteral("passwordDialog"));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 10000);
     QQuickItem *field = item(QStringLiteral("passwordField"));
     QVERIFY(ui->typeInto(field, QStringLiteral("mipolr5836")));
     QCOMPARE(ui->textOf(field), QStringLiteral("mipolr5836"));
-    const QImage image = grabUntil(QStringLiteral("identity-02-password"), [](const QImage &shot) {
-        return countNear(shot, passwordDialogEdge, dialogBlue, 6) > 8000;
+    const QPoint fieldCentre = ui->centreOf(field);
+    const QRect typed(fieldCentre.x() - 200, fieldCentre.y() - 15, 400, 30);
+    const QColor bullet(0x2B, 0x2C, 0x2E);
+    // The typing reaches the screen a frame after the field has it.
+    const QImage image = grabUntil(QStringLiteral("identity-02-password"), [&](const QImage &shot) {
+        return countNear(shot, passwordDialogEdge, dialogBlue, 6) > 8000 &&
+               countNear(shot, typed, bullet, 40) > 100;
     });
     QVERIFY2(countNear(image, passwordDialogEdge, dialogBlue, 6) > 8000, "no password dialog");
     // Bullets only: no letter of the password is drawn.
-    const QPoint fieldCentre = ui->centreOf(field);
-    QVERIFY2(countNear(image, QRect(fieldCentre.x() - 200, fieldCentre.y() - 15, 400, 30),
-                       QColor(0x2B, 0x2C, 0x2E), 40) > 100,
-             "nothing typed is shown");
+    QVERIFY2(countNear(image, typed, bullet, 40) > 100, "nothing typed is shown");
 
     QVERIFY(ui->clickOn(item(QStringLiteral("passwordConfirm"))));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(ui->textOf(field), QString());
     QCOMPARE(api->getCurrentPersonPermisson(), 2);
@@ -211,7 +214,7 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
 {
     QVERIFY(ui->clickOn(item(QStringLiteral("tile_deviceInfo"))));
     QQuickItem *panel = item(QStringLiteral("deviceInfoPanel"));
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
     QQuickItem *page = item(QStringLiteral("registrationForm"), panel)->parentItem();
     auto choice = [&](const char *row) {
         return ui->textOf(item(QStringLiteral("choiceText"), item(QLatin1String(row), page)));
@@ -221,7 +224,7 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
     };
     // The cached identity of the keeper's report, read only; an administrator at the controls
     // may change it.
-    QTRY_COMPARE_WITH_TIMEOUT(choice("regCompany"), QStringLiteral("建工集团"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(choice("regCompany"), QStringLiteral("建工集团"), 10000);
     QCOMPARE(choice("regDepartment"), QStringLiteral("第一分公司"));
     QCOMPARE(choice("regProject"), QStringLiteral("滨江项目部"));
     QCOMPARE(choice("regType"), QStringLiteral("塔机"));
@@ -234,8 +237,7 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
 
     QVERIFY(ui->clickOn(item(QStringLiteral("changeTab"), page)));
     QVERIFY(relay->waitForCommands(QStringLiteral("ReqRegForce"), 1));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("regSave"), page)->isVisible(), 5000);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("regSave"), page)->isVisible(), 10000);
     QVERIFY(ui->typeInto(field("regFieldnumber"), QStringLiteral("T9")));
     const QImage image =
         grabUntil(QStringLiteral("identity-03-device-information"), [](const QImage &shot) {
@@ -243,6 +245,7 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
         });
     QVERIFY2(countNear(image, changeTabCorner, tabGreen, 10) > 150, "change tab not green");
 
+    ui->clearToasts();
     QVERIFY(ui->clickOn(item(QStringLiteral("regSave"), page)));
     QVERIFY(relay->waitForCommands(QStringLiteral("ReqDoReg"), 1));
     const QJsonObject reginfo = relay->commandsNamed(QStringLiteral("ReqDoReg"))
@@ -265,26 +268,28 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
     QCOMPARE(reginfo.value(QLatin1String("company")).toObject().value(QLatin1String("id")),
              QJsonValue(QStringLiteral("CO1")));
     // The relay confirms; the polling, every 2 s, reports it.
-    QTRY_COMPARE_WITH_TIMEOUT(ui->toastText(), QStringLiteral("信息保存成功！"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("信息保存成功！")}, 10000);
     QVERIFY(!item(QStringLiteral("regWaiting"), page)->isVisible());
     QVERIFY(ui->clickOn(item(QStringLiteral("backArea"), panel)));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
 }
 
 void IdentityScreensTest::personnelPageListsAndEnrolsOperators()
 {
     QVERIFY(ui->clickOn(item(QStringLiteral("tile_personnel"))));
     QQuickItem *panel = item(QStringLiteral("personnelPanel"));
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
     QVERIFY(service->waitForCommands(QStringLiteral("AuthReport"), 1));
     QQuickItem *page = item(QStringLiteral("personListPanel"), panel)->parentItem();
     auto field = [&](const char *row) {
         return item(QStringLiteral("field"), item(QLatin1String(row), page));
     };
-    QTRY_COMPARE_WITH_TIMEOUT(ui->textOf(field("personName")), QStringLiteral("王管理"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->textOf(field("personName")), QStringLiteral("王管理"), 10000);
     QCOMPARE(page->property("rows").value<QObject *>()->property("count").toInt(), 2);
     const QImage image = grabUntil(QStringLiteral("identity-04-personnel"), [](const QImage &shot) {
-        return countNear(shot, personPhoto, administratorPhoto, 8) > 25000;
+        return countNear(shot, personPhoto, administratorPhoto, 8) > 25000 &&
+               countNear(shot, firstPersonRow, selectedRow, 6) > 3000 &&
+               countNear(shot, personList, listBlue, 6) > 60000;
     });
     QVERIFY2(countNear(image, personPhoto, administratorPhoto, 8) > 25000,
              "the first person's photo is not shown");
@@ -294,7 +299,7 @@ void IdentityScreensTest::personnelPageListsAndEnrolsOperators()
     // A new operator: the service takes a photo, the installer types the details.
     QVERIFY(ui->clickOn(item(QStringLiteral("personAdd"), page)));
     QVERIFY(service->waitForCommands(QStringLiteral("AuthRegReq"), 1));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("personForm"), page)->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("personForm"), page)->isEnabled(), 10000);
     QVERIFY(ui->typeInto(field("personName"), QStringLiteral("zhangsan")));
     QVERIFY(ui->typeInto(field("personTelephone"), QStringLiteral("13800000009")));
     QVERIFY(ui->typeInto(field("personLicense"), QStringLiteral("T2020009")));
@@ -308,6 +313,7 @@ void IdentityScreensTest::personnelPageListsAndEnrolsOperators()
     QVERIFY2(countNear(enrolling, personPhoto, enrolmentPhoto, 8) > 25000,
              "the enrolment photo is not shown");
 
+    ui->clearToasts();
     QVERIFY(ui->clickOn(item(QStringLiteral("personSave"), page)));
     QVERIFY(service->waitForCommands(QStringLiteral("AuthRegCfm"), 1));
     const QJsonObject person = service->commandsNamed(QStringLiteral("AuthRegCfm"))
@@ -322,11 +328,11 @@ void IdentityScreensTest::personnelPageListsAndEnrolsOperators()
     QCOMPARE(person.value(QLatin1String("identity")).toString(),
              QStringLiteral("110101199911110000"));
     QCOMPARE(person.value(QLatin1String("permission")), QJsonValue(1));
-    QTRY_COMPARE_WITH_TIMEOUT(ui->toastText(), QStringLiteral("信息保存成功！"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("信息保存成功！")}, 10000);
     // Cancelled, the service recognises again, and the list comes back with the new operator.
     QVERIFY(service->waitForCommands(QStringLiteral("AuthReport"), 2));
     QTRY_COMPARE_WITH_TIMEOUT(page->property("rows").value<QObject *>()->property("count").toInt(),
-                              3, 5000);
+                              3, 10000);
 }
 
 void IdentityScreensTest::cleanupTestCase()

@@ -139,17 +139,31 @@ void ScreenshotTest::deviceStatusPageShowsSensorsAndRecords()
 {
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/NOVU/1/Status"),
                                       fixture(QStringLiteral("sensor-status.json"))));
-    QTest::qWait(500);
     // The pop-ups lie over every page; the operator taps them away first, top one each time.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QImage shot =
-            screen.grab(QStringLiteral(SCREENSHOT_DIR), QStringLiteral("tapping-popups"));
-        const QColor top(shot.pixel(levelOneIcon));
-        if (!isNear(top, faultRed) && !isNear(top, reminderBlue))
-            break;
+    // After a tap the others move up: the next tap waits until they have arrived, so that it
+    // neither taps a pop-up on its way nor the page once the last one has gone.
+    const auto stack = [](const QImage &shot) {
+        QList<int> levels;
+        for (const QPoint &icon : {levelOneIcon, levelTwoIcon, levelThreeIcon}) {
+            const QColor colour(shot.pixel(icon));
+            levels << (isNear(colour, faultRed)       ? 1
+                       : isNear(colour, alarmOrange)  ? 2
+                       : isNear(colour, reminderBlue) ? 3
+                                                      : 0);
+        }
+        return levels;
+    };
+    QImage shot = screen.grab(QStringLiteral(SCREENSHOT_DIR), QStringLiteral("tapping-popups"));
+    QVERIFY(!shot.isNull());
+    for (int attempt = 0; attempt < 8 && stack(shot).first() != 0; ++attempt) {
+        const QList<int> before = stack(shot);
+        const QList<int> after{before.at(1), before.at(2), 0};
         QVERIFY(screen.click(levelOneIcon.x() + 100, levelOneIcon.y()));
-        QTest::qWait(800);
+        shot = grabUntil(
+            QStringLiteral("tapping-popups"),
+            [&](const QImage &picture) { return stack(picture) == after; }, 10000);
     }
+    QCOMPARE(stack(shot).first(), 0);
     QVERIFY(screen.click(deviceStatusDot.x(), deviceStatusDot.y()));
     const QImage image = grabUntil(
         QStringLiteral("05-device-status"),

@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -102,7 +101,6 @@ private:
         return ui->typeInto(field, text);
     }
     QString textOf(QQuickItem *target) const { return ui->textOf(target); }
-    QString toastText() const { return ui->toastText(); }
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
                      int timeoutMs = 10000) const
     {
@@ -112,6 +110,9 @@ private:
     void openTile(const QString &page, const QString &panel);
     void backToMenu(const QString &panel);
     bool waitForCommand(const QString &name, int count);
+    // The first child of the list's content whose `property` reads `value`, once the list has
+    // made it; null if it does not come.
+    QQuickItem *delegateOf(QQuickItem *list, const char *property, const QString &value) const;
 
     ScreenTools::VirtualScreen &screen;
     std::unique_ptr<SettingsKeeper> keeper;
@@ -144,13 +145,13 @@ void SettingsScreensTest::init()
 void SettingsScreensTest::openTile(const QString &page, const QString &panel)
 {
     QVERIFY(clickOn(item(QStringLiteral("tile_") + page)));
-    QTRY_VERIFY_WITH_TIMEOUT(item(panel)->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(panel)->isVisible(), 10000);
 }
 
 void SettingsScreensTest::backToMenu(const QString &panel)
 {
     QVERIFY(clickOn(item(QStringLiteral("backArea"), item(panel))));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
 }
 
 bool SettingsScreensTest::waitForCommand(const QString &name, int count)
@@ -158,13 +159,30 @@ bool SettingsScreensTest::waitForCommand(const QString &name, int count)
     return QTest::qWaitFor([&] { return keeper->commandsNamed(name).size() >= count; }, 10000);
 }
 
+QQuickItem *SettingsScreensTest::delegateOf(QQuickItem *list, const char *property,
+                                            const QString &value) const
+{
+    // A list makes its delegates when it next lays itself out, not when its count changes.
+    QQuickItem *found = nullptr;
+    const bool made = QTest::qWaitFor(
+        [&] {
+            const auto content = list->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *child : content->childItems())
+                if (child->property(property).toString() == value)
+                    found = child;
+            return found != nullptr;
+        },
+        10000);
+    return made ? found : nullptr;
+}
+
 void SettingsScreensTest::menuShowsNineTiles()
 {
     // The start-up screen goes with a tap, and the password check opens the settings.
     QVERIFY(screen.click(400, 300));
-    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 10000);
     QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("swipeView")), "enterSet"));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
 
     const QImage image = grabUntil(QStringLiteral("settings-01-menu"), [](const QImage &shot) {
         return countNear(shot, firstTileCorner, tileBlue, 6) > 700;
@@ -196,12 +214,8 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     // A fifth load-chart column, typed in.
     QQuickItem *columns = item(QStringLiteral("momentColumns"));
     QVERIFY(clickOn(item(QStringLiteral("addColumn"))));
-    QTRY_COMPARE_WITH_TIMEOUT(columns->property("count").toInt(), 5, 5000);
-    QTest::qWait(300);
-    QQuickItem *fifth = nullptr;
-    for (QQuickItem *column : columns->property("contentItem").value<QQuickItem *>()->childItems())
-        if (column->property("torqueNumber").toString() == QLatin1String("5"))
-            fifth = column;
+    QTRY_COMPARE_WITH_TIMEOUT(columns->property("count").toInt(), 5, 10000);
+    QQuickItem *fifth = delegateOf(columns, "torqueNumber", QStringLiteral("5"));
     QVERIFY(fifth);
     QVERIFY(typeInto(item(QStringLiteral("travelField"), fifth), QStringLiteral("70")));
     QVERIFY(typeInto(item(QStringLiteral("loadField"), fifth), QStringLiteral("2.1")));
@@ -212,6 +226,7 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     QVERIFY2(countNear(image, worksetPanelEdge, cardBlue, 6) > 4000, "no work-set panel");
     QVERIFY2(countNear(image, momentHeaderCell, QColor(0, 0, 0), 6) > 400, "no load-chart header");
 
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("worksetSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgWorkset"), 1));
     const QJsonObject workset =
@@ -223,7 +238,7 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     QCOMPARE(workset.value(QLatin1String("type")).toString(), QStringLiteral("crop"));
     QCOMPARE(workset.value(QLatin1String("cameratype")).toString(),
              QStringLiteral("loadhook&wingear"));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功！")}, 10000);
 
     QVERIFY(clickOn(item(QStringLiteral("momentSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgMoment"), 1));
@@ -294,6 +309,7 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     QVERIFY2(countNear(image, trolleyBlock, cardBlue, 6) > 1500, "no trolley block");
 
     keeper->clear();
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("limitsSave"))));
     // The trolley limits of the report go out again, then the typed hoist limit.
     QVERIFY(waitForCommand(QStringLiteral("WriteThreshold"), 4));
@@ -304,7 +320,7 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     const QJsonObject condition = firstOf(hoist, "condition");
     QCOMPARE(condition.value(QLatin1String("operator")).toString(), QStringLiteral("<="));
     QCOMPARE(condition.value(QLatin1String("value")).toDouble(), 30.0);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功！"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功！")}, 10000);
     backToMenu(QStringLiteral("limitsPanel"));
 }
 
@@ -327,7 +343,7 @@ void SettingsScreensTest::hoistLimitFollowsTheReferenceJustSent()
     QQuickItem *upAlarm = item(QStringLiteral("field"), item(QStringLiteral("hoist2")));
     if (textOf(upAlarm) != QLatin1String("30"))
         QVERIFY(typeInto(upAlarm, QStringLiteral("30")));
-    QSignalSpy toasts(item(QStringLiteral("settings")), SIGNAL(toast(QString, bool, int)));
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("limitsSave"))));
     QVERIFY(waitForCommand(QStringLiteral("WriteThreshold"), 4));
     const QJsonObject hoist =
@@ -336,8 +352,7 @@ void SettingsScreensTest::hoistLimitFollowsTheReferenceJustSent()
     QCOMPARE(firstOf(hoist, "condition").value(QLatin1String("operator")).toString(),
              QStringLiteral(">="));
     // The page's delayed success message is out before the next screen shows its own.
-    QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty(), 5000);
-    QCOMPARE(toasts.first().first().toString(), QStringLiteral("保存成功！"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功！")}, 10000);
     backToMenu(QStringLiteral("limitsPanel"));
 }
 
@@ -345,11 +360,13 @@ void SettingsScreensTest::maskingMasksARow()
 {
     openTile(QStringLiteral("masking"), QStringLiteral("maskingPanel"));
     QQuickItem *travel = item(QStringLiteral("mask_travel"));
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("maskHalf"), travel)));
     QVERIFY(waitForCommand(QStringLiteral("CfgScreen"), 1));
     const QJsonObject mask = firstOf(lastCommand(*keeper, QStringLiteral("CfgScreen")), "screen");
     QCOMPARE(mask.value(QLatin1String("travel")).toBool(false), true);
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("变幅传感器屏蔽成功"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("变幅传感器屏蔽成功")},
+                              10000);
 
     const QImage image = grabUntil(QStringLiteral("settings-05-masking"), [](const QImage &shot) {
         return countNear(shot, travelMaskHalf, maskedRed, 6) > 1500;
@@ -387,26 +404,18 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
 
     openTile(QStringLiteral("collide"), QStringLiteral("collidePanel"));
     QQuickItem *list = item(QStringLiteral("collideList"));
-    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 3, 5000);
-    QTest::qWait(300);
-    QQuickItem *a1Row = nullptr;
-    QQuickItem *a12Row = nullptr;
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 3, 10000);
+    QQuickItem *a1Row = delegateOf(list, "name", QStringLiteral("A1(#2)"));
+    QQuickItem *a12Row = delegateOf(list, "name", QStringLiteral("A12(#3)"));
+    QVERIFY(a1Row);
+    QVERIFY(a12Row);
     QStringList names;
-    for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-        const QString name = row->property("name").toString();
-        if (name.isEmpty())
-            continue;
-        names.append(name);
-        if (name == QLatin1String("A1(#2)"))
-            a1Row = row;
-        if (name == QLatin1String("A12(#3)"))
-            a12Row = row;
-    }
+    for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems())
+        if (!row->property("name").toString().isEmpty())
+            names.append(row->property("name").toString());
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("A1(#2)"), QStringLiteral("A12(#3)"),
                                  QStringLiteral("KS0001(#1)")}));
-    QVERIFY(a1Row);
-    QVERIFY(a12Row);
     // Plain decimals, from the left.
     QCOMPARE(textOf(item(QStringLiteral("xField"), a12Row)), QStringLiteral("1234567"));
     QVERIFY(typeInto(item(QStringLiteral("xField"), a1Row), QStringLiteral("31.5")));
@@ -421,6 +430,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QVERIFY2(countNear(image, planform, neighbourGreen, 30) > 50,
              "the online neighbour is not drawn on the planform");
 
+    ui->clearToasts();
     QVERIFY(clickOn(item(QStringLiteral("collideSave"))));
     QVERIFY(waitForCommand(QStringLiteral("CfgVicinity"), 1));
     const QJsonObject saved = lastCommand(*keeper, QStringLiteral("CfgVicinity"));
@@ -435,7 +445,7 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QCOMPARE(positions.value(QStringLiteral("A1")), QPointF(31.5, -12));
     // Not typed over: the exact position goes back.
     QCOMPARE(positions.value(QStringLiteral("A12")), QPointF(1234567, 45.67));
-    QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("保存成功!"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功!")}, 10000);
 }
 
 void SettingsScreensTest::cleanupTestCase()

@@ -95,13 +95,13 @@ void VirtualWallScreenTest::initTestCase()
 
     // The start-up screen goes with a tap; the password check opens the settings.
     QVERIFY(screen.click(400, 300));
-    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("startScreen"))->isVisible(), 10000);
     QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("swipeView")), "enterSet"));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
     QVERIFY(tap(item(QStringLiteral("tile_virtualWall"))));
     panel = item(QStringLiteral("virtualWallPanel"));
     QVERIFY(panel);
-    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
 
     designView = item(QStringLiteral("designView"), panel);
     QVERIFY(designView);
@@ -126,7 +126,7 @@ bool VirtualWallScreenTest::typePoint(const QString &radius, const QString &angl
 {
     QQuickItem *entry = item(QStringLiteral("pointEntry"), panel);
     if (!entry ||
-        !QTest::qWaitFor([&] { return !entry->property("mousePaintStatus").toBool(); }, 5000))
+        !QTest::qWaitFor([&] { return !entry->property("mousePaintStatus").toBool(); }, 10000))
         return false;
     QQuickItem *radiusField = item(QStringLiteral("radiusField"), entry);
     QQuickItem *angleField = item(QStringLiteral("angleField"), entry);
@@ -151,15 +151,19 @@ void VirtualWallScreenTest::twoWallsOneSelected()
     QCOMPARE(record->property("mdata").toString(), QStringLiteral("障碍物0"));
 
     const QRect recordArea = QRect(toScreen(record->mapToScene(QPointF(0, 0))), QSize(400, 44));
+    const QRect besideTheWall(onScreen(430, 100), QSize(20, 20));
+    // The whole picture: a frame drawn before the selection reached every part is no answer.
     const QImage image =
         grabUntil(QStringLiteral("virtualwall-two-walls-one-selected"), [&](const QImage &picture) {
-            return isNear(QColor(picture.pixel(wall)), selectedFill, 8);
+            return isNear(QColor(picture.pixel(wall)), selectedFill, 8) &&
+                   countNear(picture, besideTheWall, forbiddenRed, 12) > 100 &&
+                   countNear(picture, recordArea, recordGreen, 40) > 50;
         });
     QVERIFY(!image.isNull());
     QVERIFY(isNear(QColor(image.pixel(wall)), selectedFill, 8));
     QVERIFY(isNear(QColor(image.pixel(790, 20)), panelBackground, 4));
     // The walls' forbidden sector reaches the circle beside the selected wall.
-    QVERIFY(countNear(image, QRect(onScreen(430, 100), QSize(20, 20)), forbiddenRed, 12) > 100);
+    QVERIFY(countNear(image, besideTheWall, forbiddenRed, 12) > 100);
     QVERIFY(countNear(image, recordArea, recordGreen, 40) > 50);
     // The title is drawn.
     QVERIFY(countNear(image, QRect(360, 25, 80, 40), QColor(Qt::white), 60) > 40);
@@ -201,10 +205,11 @@ void VirtualWallScreenTest::refusedHeightIsToastedAt300()
     QVERIFY(tap(item(QStringLiteral("banButton"), panel)));
     QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("banButton"), panel)->property("mlabel"),
                               QVariant(QStringLiteral("否")), 5000);
+    ui->clearToasts();
     QVERIFY(tap(item(QStringLiteral("finishButton"), panel)));
 
-    QTRY_VERIFY_WITH_TIMEOUT(toast->isVisible(), 5000);
-    QCOMPARE(item(QStringLiteral("toastText"), toast)->property("text").toString(), heightRefused);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{heightRefused}, 10000);
+    QVERIFY(toast->isVisible());
     QCOMPARE(toast->mapToScene(QPointF(0, 0)).y(), 300.0);
     QCOMPARE(item(QStringLiteral("pointList"), panel)->property("count").toInt(), 3);
     QCOMPARE(store->requests().size(), 0);

@@ -347,8 +347,7 @@ void ManagerTest::debugStartReplaysTheCacheThenHeartbeatsUntilTimeout()
     QVERIFY(!replies().contains(R"({"duid":{"value":"D1"}})"));
 
     // After the timeout nothing more is copied, but the heartbeat goes on.
-    QTest::qWait(m_timings.debugTimeout + 300);
-    QVERIFY(!m_manager->debugFlags().open());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager->debugFlags().open(), m_timings.debugTimeout + 5000);
     m_platform->clear();
     QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"), "late-alarm", 1, false, localPort));
     QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 2, 5000));
