@@ -24,6 +24,14 @@ TextBase {
     width: 200
     height: 50
 
+    // A field no longer shown (its page left, its tab, panel or dialog closed) lets the focus
+    // go: kept, it would hold the on-screen keyboard up over what is shown next and take the
+    // keys typed there.
+    onVisibleChanged: {
+        if (!visible)
+            focus = false
+    }
+
     Flickable {
         id: flick
         x: field.m_x

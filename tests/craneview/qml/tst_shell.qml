@@ -236,6 +236,58 @@ TestCase {
         field.destroy()
     }
 
+    function test_leavingAFieldTakesTheKeyboard_data() {
+        return [
+            { tag: "camera web page swiped away", page: 4, field: "addressField", leave: "swipe", to: 3 },
+            { tag: "password dialog swiped away", page: 0, open: "passwordSettingsButton",
+              panel: "passwordDialog", field: "passwordField", leave: "swipe", to: 1 },
+            { tag: "password dialog closed", page: 0, open: "passwordSettingsButton",
+              panel: "passwordDialog", field: "passwordField", leave: "passwordClose" },
+            { tag: "auto-follow calibration swiped away", page: 1, open: "cameraSettingsIcon",
+              panel: "autoFallowCalibrationPanel", field: "input", leave: "swipe", to: 0 },
+            { tag: "auto-follow calibration closed", page: 1, open: "cameraSettingsIcon",
+              panel: "autoFallowCalibrationPanel", field: "input", leave: "cameraSettingsIcon" }
+        ]
+    }
+
+    // Once its field is no longer on the screen, neither the keyboard nor the keys typed stay
+    // with it, whether its page was swiped away or its panel closed.
+    function test_leavingAFieldTakesTheKeyboard(data) {
+        loadShell(500)
+        shell.startScreen.visible = false
+        api.permission = 2
+        api.configWorksetChanged(["cameratype|loadhook"])
+        // The pages are placed with the first frame.
+        waitForRendering(shell)
+        shell.swipeView.currentIndex = data.page
+        // A press on the pages while they still move only stops them.
+        tryCompare(shell.swipeView.contentItem, "contentX", data.page * 800, 3000)
+        tryCompare(shell.swipeView.contentItem, "moving", false, 3000)
+        var within = shell
+        if (data.open) {
+            mouseClick(findChild(shell, data.open))
+            within = findChild(shell, data.panel)
+            verify(within.visible)
+        }
+        var field = findChild(within, data.field)
+        mouseClick(field)
+        verify(field.editorFocus)
+        tryCompare(Qt.inputMethod, "visible", true, 3000)
+        keyClick(Qt.Key_7)
+        var typed = field.text
+        verify(typed.indexOf("7") >= 0)
+
+        if (data.leave === "swipe")
+            shell.swipeView.currentIndex = data.to
+        else
+            mouseClick(findChild(shell, data.leave))
+        verify(!field.editorFocus)
+        tryCompare(Qt.inputMethod, "visible", false, 3000)
+        keyClick(Qt.Key_8)
+        compare(field.text, typed)
+        verify(!findChild(shell, "inputPanel").visible)
+    }
+
     function test_hasDigitIsOfferedByTheShell() {
         loadShell(500)
         verify(shell.hasDigit("-12.5"))

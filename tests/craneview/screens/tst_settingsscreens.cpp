@@ -11,6 +11,8 @@
 #include "settingskeeper.h"
 #include "starthost.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -34,6 +36,7 @@ const QColor onlineRow(0x4B, 0x5E, 0x8B);
 const QColor offlineRow(0x69, 0x69, 0x69);
 const QColor maskedRed(0xC7, 0x3A, 0x3A);
 const QColor neighbourGreen(0x23, 0xE1, 0x42);
+const QColor keyboardBlack(0, 0, 0);
 
 // Where things are on the screen (the settings pages' content starts at 15, 82).
 const QRect firstTileCorner(25, 126, 40, 20);
@@ -86,6 +89,7 @@ private slots:
     void weightTabListsPointsAndSendsAPoint();
     void alarmLimitsSaveATypedLimit();
     void hoistLimitFollowsTheReferenceJustSent();
+    void leavingAPageTakesTheKeyboardAlong();
     void maskingMasksARow();
     void antiCollisionListSavesATypedPosition();
     void cleanupTestCase();
@@ -354,6 +358,43 @@ void SettingsScreensTest::hoistLimitFollowsTheReferenceJustSent()
     // The page's delayed success message is out before the next screen shows its own.
     QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("保存成功！")}, 10000);
     backToMenu(QStringLiteral("limitsPanel"));
+}
+
+// The installer taps a limit, goes back to the menu without closing the keyboard and opens
+// the calibration page: the keyboard went down with the limits page and stays down.
+void SettingsScreensTest::leavingAPageTakesTheKeyboardAlong()
+{
+    openTile(QStringLiteral("limits"), QStringLiteral("limitsPanel"));
+    QQuickItem *field = item(QStringLiteral("field"), item(QStringLiteral("hoist1")));
+    QVERIFY(clickOn(field));
+    QQuickItem *keyboard = item(QStringLiteral("inputPanel"));
+    QTRY_VERIFY_WITH_TIMEOUT(keyboard->isVisible(), 5000);
+    const QPoint centre = ui->centreOf(keyboard);
+    const QRect keyboardArea(centre.x() - int(keyboard->width()) / 2 + 20,
+                             centre.y() - int(keyboard->height()) / 2 + 20,
+                             int(keyboard->width()) - 40, int(keyboard->height()) - 40);
+    const auto keyboardShown = [&](const QImage &shot) {
+        return countNear(shot, keyboardArea, keyboardBlack, 6) > keyboardArea.width() * 20;
+    };
+    const auto keyboardGone = [&](const QImage &shot) {
+        return countNear(shot, keyboardArea, keyboardBlack, 6) < keyboardArea.width();
+    };
+    QVERIFY2(keyboardShown(grabUntil(QStringLiteral("settings-07-limits-keyboard"), keyboardShown)),
+             "no keyboard while typing");
+
+    QSignalSpy keyboardChanges(QGuiApplication::inputMethod(), &QInputMethod::visibleChanged);
+    backToMenu(QStringLiteral("limitsPanel"));
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboardChanges.isEmpty(), 5000);
+    QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+    QVERIFY(!field->hasActiveFocus());
+    openTile(QStringLiteral("calibration"), QStringLiteral("calibrationPanel"));
+    const QImage next =
+        grabUntil(QStringLiteral("settings-08-calibration-after-limits"), keyboardGone);
+    QVERIFY2(keyboardGone(next), "the keyboard stands over the calibration page");
+    QVERIFY(!keyboard->isVisible());
+    // Down once, and never up again.
+    QCOMPARE(keyboardChanges.count(), 1);
+    backToMenu(QStringLiteral("calibrationPanel"));
 }
 
 void SettingsScreensTest::maskingMasksARow()

@@ -1,5 +1,6 @@
 import QtQuick 2.10
 import QtTest 1.2
+import QtQuick.VirtualKeyboard 2.1
 import "../qml"
 import "qrc:/content/systemSet"
 
@@ -20,8 +21,17 @@ TestCase {
     property var menu: null
     property var toasts: []
 
+    // The on-screen keyboard as the shell holds it.
+    InputPanel {
+        z: 99
+        width: 800
+        anchors.bottom: parent.bottom
+        visible: Qt.inputMethod.visible
+    }
+
     function init() {
         qmlWarnings.take()
+        Qt.inputMethod.hide()
         toasts = []
         api = createTemporaryObject(apiComponent, test)
         menu = createTemporaryObject(menuComponent, test, { api: api })
@@ -75,6 +85,73 @@ TestCase {
         verify(menuPanel.visible)
         verify(!page.visible)
         compare(qmlWarnings.take(), [])
+    }
+
+    // The first text field of `item` that the installer can tap, depth first.
+    function firstField(item) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if (child.editorFocus !== undefined)
+                return child
+            var inner = firstField(child)
+            if (inner !== null)
+                return inner
+        }
+        return null
+    }
+
+    function test_leavingAPageTakesTheKeyboardFromItsFields_data() {
+        return [
+            { tag: "work set", page: "workset", panel: "worksetPanel", leave: "backArea" },
+            { tag: "calibration", page: "calibration", panel: "calibrationPanel", leave: "backArea" },
+            { tag: "calibration, other tab", page: "calibration", panel: "calibrationPanel", leave: "tab_travel" },
+            { tag: "alarm limits", page: "limits", panel: "limitsPanel", leave: "backArea" },
+            { tag: "anti-collision", page: "collide", panel: "collidePanel", leave: "backArea" },
+            { tag: "virtual walls", page: "virtualWall", panel: "virtualWallPanel", leave: "backArea" },
+            { tag: "camera mount", page: "cameraMount", panel: "cameraMountPanel", leave: "backArea" },
+            { tag: "device information", page: "deviceInfo", panel: "deviceInfoPanel", leave: "backArea" },
+            { tag: "personnel", page: "personnel", panel: "personnelPanel", leave: "backArea" }
+        ]
+    }
+
+    // A field typed in keeps neither the focus nor the on-screen keyboard once it is no longer
+    // shown: the keyboard would stand over the next page and take the keys meant for it.
+    function test_leavingAPageTakesTheKeyboardFromItsFields(data) {
+        api.facePermission = 3
+        menu.getCollideList(["self|towerNumber@KS0001|label@|towerX@0|towerY@0|towerArmLen@60|towerHeight@45",
+                             "other|towerNumber@A1|label@|towerX@30|towerY@0|towerArmLen@50|towerHeight@45"])
+        menu.getCollideListStatus(["A1|online"])
+        mouseClick(tile(data.page))
+        var page = panel(data.panel)
+        verify(page.visible)
+        if (data.page === "deviceInfo")
+            mouseClick(menu.deviceInfo.registerTab)
+        // The form opens to typing once the face service's photo has come.
+        if (data.page === "personnel")
+            menu.personnel.faceIconArrived()
+        var field = null
+        tryVerify(function () { field = firstField(page); return field !== null }, 3000)
+        mouseClick(field)
+        verify(field.editorFocus)
+        tryCompare(Qt.inputMethod, "visible", true, 3000)
+        keyClick(Qt.Key_7)
+        var typed = field.text
+        verify(typed.indexOf("7") >= 0)
+
+        mouseClick(findChild(page, data.leave))
+        verify(!field.visible)
+        verify(!field.editorFocus)
+        tryCompare(Qt.inputMethod, "visible", false, 3000)
+        keyClick(Qt.Key_8)
+        compare(field.text, typed)
+        // Nor does it come back with the next page.
+        if (page.visible)
+            mouseClick(findChild(page, "backArea"))
+        mouseClick(tile("masking"))
+        verify(panel("maskingPanel").visible)
+        verify(!Qt.inputMethod.visible)
     }
 
     function test_menuBackAreaClosesTheSettings() {

@@ -25,9 +25,8 @@ Rectangle {
         field.text = ""
     }
 
-    // A hidden field would keep the input focus, and the on-screen keyboard with it.
+    // The field lets the focus, and the on-screen keyboard with it, go once it is hidden.
     function close() {
-        field.focus = false
         visible = false
     }
 

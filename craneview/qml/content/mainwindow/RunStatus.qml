@@ -108,6 +108,7 @@ Rectangle {
     }
     Image {
         id: cameraSettingsIcon
+        objectName: "cameraSettingsIcon"
         anchors.right: voiceIcon.left
         anchors.rightMargin: 10
         anchors.verticalCenter: voiceIcon.verticalCenter
