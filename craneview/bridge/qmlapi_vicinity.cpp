@@ -37,7 +37,8 @@ QString craneText(const char *kind, const CraneDetailedAttribute &crane)
 
 void QmlApi::getCollideListProperty(QString collidemsg)
 {
-    if (!collideManagerProperty.updateFromJson(collidemsg.toStdString())) {
+    if (!collideManagerProperty.updateFromJson(collidemsg.toStdString(),
+                                               QStringLiteral("Local/Vicinity/Attribute/TEXT"))) {
         qDebug() << "------------current collide list is empty--------------";
         return;
     }
@@ -59,7 +60,8 @@ void QmlApi::getCollideListProperty(QString collidemsg)
 
 void QmlApi::getCollideListData(QString collidemsg)
 {
-    if (!collideManagerData.updateFromJson(collidemsg.toStdString())) {
+    if (!collideManagerData.updateFromJson(collidemsg.toStdString(),
+                                           QStringLiteral("Local/Vicinity/Attitude/TEXT"))) {
         qDebug() << "------------current collide data is empty--------------";
         return;
     }
@@ -78,7 +80,7 @@ void QmlApi::getCollideListData(QString collidemsg)
 
 void QmlApi::getCollideListStatus(QString collidemsg)
 {
-    stringToJson(collidemsg);
+    stringToJson(QStringLiteral("Local/Vicinity/Status/TEXT"), collidemsg);
 }
 
 void QmlApi::cmdParseCollideStatus(QJsonValue &value)

@@ -106,7 +106,7 @@ void TowerExternDataProxy::dataArrived(QString &&topic, QString &&payload, quint
 void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 arrival)
 {
     ObstacleManager manager;
-    if (!manager.updateFromJson(payload.toStdString()))
+    if (!manager.updateFromJson(payload.toStdString(), topicOfObstacle))
         return;
     PolarObstacleObjectSet set = manager.toPolarSet();
     {
@@ -127,7 +127,7 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
 void TowerExternDataProxy::takeWorksetMessage(const QString &payload, quint64 arrival)
 {
     CraneAttributeManager manager;
-    if (!manager.updateFromJson(payload.toStdString()))
+    if (!manager.updateFromJson(payload.toStdString(), topicOfWorkset))
         return;
     const CraneGenericAttribute attribute = manager.attribute();
     // Emitted under the lock, so that the signals leave in arrival order.

@@ -145,7 +145,8 @@ void MaintenanceRulesTest::mapsPlatformCommandsToTheirLocalTopics()
     QFETCH(QString, payload);
     QFETCH(CommandKind, kind);
     QFETCH(QString, localTopic);
-    const RemoteCommand command = parseRemoteCommand(payload);
+    const RemoteCommand command =
+        parseRemoteCommand(QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/D1/Response"), payload);
     QCOMPARE(command.kind, kind);
     if (kind != CommandKind::Ignored)
         QCOMPARE(command.localTopic, localTopic);
@@ -290,7 +291,8 @@ void MaintenanceRulesTest::readsScreenStatusFromItsReports()
 {
     QFETCH(QString, payload);
     QFETCH(QString, expected);
-    const std::optional<QString> status = screenStatusFromReport(payload);
+    const std::optional<QString> status =
+        screenStatusFromReport(QStringLiteral("Local/KOSA/Status"), payload);
     QCOMPARE(status.value_or(QString()), expected);
 }
 

@@ -2,6 +2,7 @@
 #define TARN_PERSISTENTJSONMANAGER_H
 
 #include <QJsonObject>
+#include <QString>
 
 #include <mutex>
 #include <string>
@@ -28,8 +29,9 @@ public:
     virtual ~PersistentJsonManager();
 
     // Takes the data from a JSON text (UTF-8). False, with a log line, when the text is not
-    // taken; the data then stays as it was. An accepted text replaces the data whole.
-    bool updateFromJson(const std::string &json);
+    // taken; the data then stays as it was. An accepted text replaces the data whole. `topic`
+    // names where a bus text came from in the line of a refused text.
+    bool updateFromJson(const std::string &json, const QString &topic = QString());
 
     // The data as a JSON text, compact or indented, with the root member when its key is not
     // empty. Empty when the manager has nothing to write.

@@ -2,15 +2,16 @@
 
 #include "timeutil.h"
 
+#include <bustext.h>
+
 #include <QByteArray>
 #include <QDebug>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QString>
 
 PersistentJsonManager::~PersistentJsonManager() = default;
 
-bool PersistentJsonManager::updateFromJson(const std::string &json)
+bool PersistentJsonManager::updateFromJson(const std::string &json, const QString &topic)
 {
     if (json.size() > maximumJsonSize) {
         qWarning().noquote() << managerName() << "refused a text of" << json.size()
@@ -18,19 +19,15 @@ bool PersistentJsonManager::updateFromJson(const std::string &json)
         return false;
     }
 
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(json.data(), static_cast<int>(json.size())), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qWarning().noquote() << managerName() << "refused a text that is not a JSON object:"
-                             << (error.error != QJsonParseError::NoError ? error.errorString()
-                                                                         : QString())
-                             << QString::fromStdString(json.substr(0, 200));
+    // Screened for repeated keys (which make Qt's parser leak); a refusal is logged without
+    // the text.
+    const std::optional<QJsonObject> root = BusText::parseObject(
+        topic, QByteArray::fromRawData(json.data(), static_cast<int>(json.size())));
+    if (!root)
         return false;
-    }
 
     std::string reason;
-    if (!decodeJson(document.object(), reason)) {
+    if (!decodeJson(*root, reason)) {
         qWarning().noquote() << managerName()
                              << "refused a text:" << QString::fromStdString(reason);
         return false;
