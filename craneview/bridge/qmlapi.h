@@ -498,8 +498,9 @@ private:
     // unit are the only sign of life of that unit.
     enum class MessageSource { Other, AcquisitionStatus };
 
-    // `topic` names where the text came from in the log line of a refused text.
-    void stringToJson(const QString &topic, QString &msg,
+    // `topic` names where the text came from in the log line of a refused text; false when
+    // the text was refused.
+    bool stringToJson(const QString &topic, QString &msg,
                       MessageSource source = MessageSource::Other);
 
     // Alarms and device status.

@@ -8,11 +8,11 @@
 // The message dispatcher: every report that has no parser of its own is parsed here and
 // handed, by its "upload" or "command" value, to the parser of its theme.
 
-void QmlApi::stringToJson(const QString &topic, QString &msg, MessageSource source)
+bool QmlApi::stringToJson(const QString &topic, QString &msg, MessageSource source)
 {
     const std::optional<QJsonObject> parsed = BusJson::parseObject(topic, msg);
     if (!parsed)
-        return;
+        return false;
 
     const QJsonObject &object = *parsed;
     currentTowerData.upload = object.value(QLatin1String("upload")).toString();
@@ -73,7 +73,7 @@ void QmlApi::stringToJson(const QString &topic, QString &msg, MessageSource sour
             QJsonValue value = payload("duid");
             cmdParseDuid(value);
         }
-        return;
+        return true;
     }
 
     if (object.contains(QLatin1String("command"))) {
@@ -93,6 +93,7 @@ void QmlApi::stringToJson(const QString &topic, QString &msg, MessageSource sour
             cmdParseCameraCtl(payload("camera"));
         }
     }
+    return true;
 }
 
 // Status reports of the data-acquisition unit ("Local/NOVU/+/Status").
@@ -113,8 +114,9 @@ void QmlApi::getTowerPLCVeskStatus(QString msg)
 
 void QmlApi::getTowerCalibration(QString msg)
 {
-    qDebug() << "calibration data:" << msg;
-    stringToJson(QStringLiteral("Local/Calibration"), msg);
+    // Only a text that parsed is logged whole: a refused one may be anything a peer sent.
+    if (stringToJson(QStringLiteral("Local/Calibration"), msg))
+        qDebug() << "calibration data:" << msg;
 }
 
 void QmlApi::getTowerTimeDelay(QString msg)

@@ -65,12 +65,15 @@ QString payloadText(const QByteArray &payload)
     return QString::fromUtf8(end < 0 ? payload : payload.left(end));
 }
 
-QString deviceIdFromReport(const QString &payload)
+std::optional<QString> deviceIdFromReport(const QString &payload)
 {
+    bool parsed = false;
     const QJsonValue duid =
-        parseObject(QStringLiteral("Local/DUID"), payload).value(QLatin1String("duid"));
+        parseObject(QStringLiteral("Local/DUID"), payload, &parsed).value(QLatin1String("duid"));
+    if (!parsed)
+        return std::nullopt;
     if (!duid.isObject())
-        return {};
+        return QString();
     return duid.toObject().value(QLatin1String("value")).toString();
 }
 

@@ -33,9 +33,10 @@ QString classifyMessage(const QString &topic);
 // The payload as UTF-8 text, cut at the first NUL byte.
 QString payloadText(const QByteArray &payload);
 
-// The device id of a "Local/DUID" report: "duid"."value"; empty when unreadable. The readers
-// here log a refused text by its topic and length, never its content.
-QString deviceIdFromReport(const QString &payload);
+// The device id of a "Local/DUID" report: "duid"."value", empty when unreadable; nothing when
+// the text is refused as JSON. The readers here log a refused text by its topic and length,
+// never its content.
+std::optional<QString> deviceIdFromReport(const QString &payload);
 
 // What the bridge does with one platform command.
 enum class CommandKind {

@@ -201,7 +201,11 @@ void Manager::localRecived(const QString &type, const QString &msg)
 
 void Manager::getDuid(const QString &payload)
 {
-    const QString deviceId = Maintenance::deviceIdFromReport(payload);
+    // A text refused as JSON is logged by the reader already.
+    const std::optional<QString> report = Maintenance::deviceIdFromReport(payload);
+    if (!report)
+        return;
+    const QString &deviceId = *report;
     // The id becomes a level of the topics the bridge subscribes: "+" would hear every
     // device's commands. A refused id leaves the bridge as it was.
     if (!TopicLevel::accept(QStringLiteral("device id"), {deviceId})) {

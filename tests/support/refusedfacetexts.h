@@ -22,12 +22,12 @@ inline const QByteArray refusedTextPhotoPiece = "iVBORw0KGgo";
 inline QList<RefusedFaceText> refusedFaceTexts()
 {
     const QByteArray photo =
-        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABgAAAAgCAIAAACHPC9vAAAAJElEQVR4nGOw6Y2iCmIYN"
+        "data:image/"
+        "png;base64,iVBORw0KGgoAAAANSUhEUgAAABgAAAAgCAIAAACHPC9vAAAAJElEQVR4nGOw6Y2iCmIYN"
         "WjUoFGDRg0aNWjUoFGDRg0aHgYBAKiBaS5i/AjEAAAAAElFTkSuQmCC";
-    const QByteArray person = R"({"id":"face-9","name":"张三","license":"T3","identity":")" +
-                              refusedTextIdentity +
-                              R"(","telephone":"13800000009","permission":1,"photo":")" + photo +
-                              R"("})";
+    const QByteArray person =
+        R"({"id":"face-9","name":"张三","license":"T3","identity":")" + refusedTextIdentity +
+        R"(","telephone":"13800000009","permission":1,"photo":")" + photo + R"("})";
     const QByteArray personList =
         R"({"version":"0.1.0","timestamp":1700000000000,"command":"AuthReport","registrations":[)" +
         person + "]}";
@@ -44,9 +44,9 @@ inline QList<RefusedFaceText> refusedFaceTexts()
         {"person list repeating a key",
          personList.left(personList.size() - 1) + R"(,"registrations":[]})"},
         // Keys are the peer's text as much as values are.
-        {"identity number as a repeated key",
-         "{\"" + refusedTextIdentity + "\":{\"photo\":\"" + photo + "\"},\"" +
-             refusedTextIdentity + "\":{}}"},
+        {"identity number as a repeated key", "{\"" + refusedTextIdentity + "\":{\"photo\":\"" +
+                                                  photo + "\"},\"" + refusedTextIdentity +
+                                                  "\":{}}"},
     };
 }
 
