@@ -190,9 +190,10 @@ void QmlApi::cmdParseCurrentPerson(QJsonValue &value)
 
 void QmlApi::getAuthListRegMsg(QString msg)
 {
-    // The list carries photos and identity card numbers: only its size is logged.
-    qCDebug(lcIdentity) << "personlist data:" << msg.size() << "characters";
-    stringToJson(QStringLiteral("Local/Authentication/Tx"), msg);
+    // The list carries photos and identity card numbers: only its size is logged, once it
+    // parsed (a refused text has its own line).
+    if (stringToJson(QStringLiteral("Local/Authentication/Tx"), msg))
+        qCDebug(lcIdentity) << "personlist data:" << msg.size() << "characters";
 }
 
 void QmlApi::getCurrentAuthRegMsg(QString msg)

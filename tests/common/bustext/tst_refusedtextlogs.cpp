@@ -54,20 +54,23 @@ void RefusedTextLogsTest::refusedTextsLeaveOnlyTheirTopicAndLength_data()
     const QList<TestSupport::RefusedFaceText> texts = TestSupport::refusedFaceTexts();
     QTest::newRow("craneview, operator list")
         << QStringLiteral(CRANEVIEW_PROGRAM) << QStringLiteral("Local/Authentication/Tx")
-        << QStringLiteral("tower_log.txt") << texts.at(0).text << QByteArray();
+        << QStringLiteral("tower_log.txt") << texts.at(0).text << QByteArray("personlist data:");
     QTest::newRow("craneview, operator at the controls")
         << QStringLiteral(CRANEVIEW_PROGRAM) << QStringLiteral("Local/Authentication")
         << QStringLiteral("tower_log.txt") << texts.at(1).text << QByteArray();
     QTest::newRow("craneview, calibration")
         << QStringLiteral(CRANEVIEW_PROGRAM) << QStringLiteral("Local/Calibration")
-        << QStringLiteral("tower_log.txt") << texts.at(2).text
-        << QByteArray("calibration data:");
+        << QStringLiteral("tower_log.txt") << texts.at(2).text << QByteArray("calibration data:");
+    QTest::newRow("craneview, neighbour list")
+        << QStringLiteral(CRANEVIEW_PROGRAM) << QStringLiteral("Local/Vicinity/Attribute/TEXT")
+        << QStringLiteral("tower_log.txt") << texts.at(3).text
+        << QByteArray("current collide list is empty");
     QTest::newRow("collisiond, identity")
         << QStringLiteral(COLLISIOND_PROGRAM) << QStringLiteral("Local/IdentityInfo") << QString()
         << texts.at(0).text << QByteArray();
     QTest::newRow("alarmuplink, identity")
-        << QStringLiteral(ALARMUPLINK_PROGRAM) << QStringLiteral("Local/IdentityInfo")
-        << QString() << texts.at(2).text << QByteArray();
+        << QStringLiteral(ALARMUPLINK_PROGRAM) << QStringLiteral("Local/IdentityInfo") << QString()
+        << texts.at(2).text << QByteArray();
     QTest::newRow("maintbridge, device id")
         << QStringLiteral(MAINTBRIDGE_PROGRAM) << QStringLiteral("Local/DUID")
         << QStringLiteral("vorndebugapp_log.txt") << texts.at(0).text
@@ -120,8 +123,8 @@ void RefusedTextLogsTest::refusedTextsLeaveOnlyTheirTopicAndLength()
             ::kill(worker, SIGKILL);
     });
 
-    const QByteArray refusal = "bus text refused on \"" + topic.toUtf8() + "\": " +
-                               QByteArray::number(text.size()) + " bytes, ";
+    const QByteArray refusal = "bus text refused on \"" + topic.toUtf8() +
+                               "\": " + QByteArray::number(text.size()) + " bytes, ";
     QVERIFY2(QTest::qWaitFor([&] { return output.contains(refusal); }, 30000),
              output.right(3000).constData());
 

@@ -13,21 +13,29 @@ PersistentJsonManager::~PersistentJsonManager() = default;
 
 bool PersistentJsonManager::updateFromJson(const std::string &json, const QString &topic)
 {
-    if (json.size() > maximumJsonSize) {
-        qWarning().noquote() << managerName() << "refused a text of" << json.size()
-                             << "bytes (limit" << maximumJsonSize << ")";
-        return false;
-    }
+    const std::optional<QJsonObject> root = readJson(json, topic);
+    return root && updateFromObject(*root);
+}
 
+std::optional<QJsonObject> PersistentJsonManager::readJson(const std::string &json,
+                                                           const QString &topic)
+{
+    if (json.size() > maximumJsonSize) {
+        BusText::logRefusal(
+            topic, qint64(json.size()),
+            {QStringLiteral("larger than %1 bytes").arg(qulonglong(maximumJsonSize)), -1});
+        return std::nullopt;
+    }
     // Screened for repeated keys (which make Qt's parser leak); a refusal is logged without
     // the text.
-    const std::optional<QJsonObject> root = BusText::parseObject(
+    return BusText::parseObject(
         topic, QByteArray::fromRawData(json.data(), static_cast<int>(json.size())));
-    if (!root)
-        return false;
+}
 
+bool PersistentJsonManager::updateFromObject(const QJsonObject &root)
+{
     std::string reason;
-    if (!decodeJson(*root, reason)) {
+    if (!decodeJson(root, reason)) {
         qWarning().noquote() << managerName()
                              << "refused a text:" << QString::fromStdString(reason);
         return false;
