@@ -31,8 +31,8 @@ void logRefusal(const QString &topic, qint64 length, const JsonText::Refusal &re
 QString refusalLine(const QString &topic, qint64 length, const JsonText::Refusal &refusal,
                     qint64 unlogged = 0);
 
-// Which refusals get a line: the first ten of each minute, a minute starting with the first
-// refusal after the last one ended.
+// Which refusals get a line: the first ten of each minute, a minute being counted from the
+// first refusal after the previous minute ended.
 class RefusalThrottle
 {
 public:
