@@ -3,7 +3,7 @@
 #include "mymqtt.h"
 #include "statefiles.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 
 #include <QDebug>
 #include <QJsonArray>
@@ -46,7 +46,8 @@ bool DataConversion::isUnrecognisedTopic(const QString &topic)
 
 void DataConversion::onReceived(const QMQTT::Message &message)
 {
-    if (!JsonText::parseObject(message.payload()) || !isUnrecognisedTopic(message.topic()))
+    if (!isUnrecognisedTopic(message.topic()) ||
+        !BusText::parseObject(message.topic(), message.payload()))
         return;
     qDebug() << "主题A" << QString(QChar(message.qos())) << message.topic();
     StateFiles::echo(QString(), message.payload());
@@ -55,12 +56,11 @@ void DataConversion::onReceived(const QMQTT::Message &message)
 void DataConversion::Calculation(QString json, QString unused)
 {
     Q_UNUSED(unused)
-    QString why;
-    const std::optional<QJsonObject> parsed = JsonText::parseObject(json.toUtf8(), &why);
-    if (!parsed) {
-        qDebug() << "JSON parse error:" << why;
+    // Calibration uploads come under the converter's platform filter.
+    const std::optional<QJsonObject> parsed =
+        BusText::parseObject(subscriptionFilter, json.toUtf8());
+    if (!parsed)
         return;
-    }
     const QJsonObject &upload = *parsed;
     const QJsonValue idcard = upload.value(QLatin1String("idcard"));
     if ((idcard.isDouble() && idcard.toDouble() == 0) ||

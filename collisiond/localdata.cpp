@@ -5,7 +5,7 @@
 #include "cranemessages.h"
 #include "statefiles.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 #include <topiclevel.h>
 
 #include <QDateTime>
@@ -151,12 +151,10 @@ void LocalData::onReceived(const QMQTT::Message &message)
     if (kind == LocalTopic::Other || kind == LocalTopic::Collide)
         return;
 
-    QString why;
-    const std::optional<QJsonObject> parsed = JsonText::parseObject(message.payload(), &why);
-    if (!parsed) {
-        qWarning() << "message on" << message.topic() << "is not a JSON object, dropped:" << why;
+    const std::optional<QJsonObject> parsed =
+        BusText::parseObject(message.topic(), message.payload());
+    if (!parsed)
         return;
-    }
     const QJsonObject &object = *parsed;
 
     switch (kind) {

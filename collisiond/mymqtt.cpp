@@ -4,7 +4,7 @@
 #include "cranemessages.h"
 #include "statefiles.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -72,12 +72,9 @@ void MqttThread::mqttMode()
 void MqttThread::onReceived(const QMQTT::Message &message)
 {
     const QString topic = message.topic();
-    QString why;
-    const std::optional<QJsonObject> object = JsonText::parseObject(message.payload(), &why);
-    if (!object) {
-        qDebug() << "JSON parse error:" << why << "on" << topic;
+    const std::optional<QJsonObject> object = BusText::parseObject(topic, message.payload());
+    if (!object)
         return;
-    }
 
     // .../<device id>/<channel>: cranes are told apart by the exact device-id level.
     const QStringList levels = topic.split(QLatin1Char('/'));

@@ -29,10 +29,7 @@ void Qrcode::_mqttRecvSlots(const QString &type, const QString &msg)
 
 void Qrcode::_stringToJson(const QString &text)
 {
-    bool malformed = false;
-    const auto code = requestedCode(text, &malformed);
-    if (malformed)
-        qDebug() << "qrcode request is not JSON, dropped";
+    const auto code = requestedCode(text);
     if (code)
         _analyzeQrcodeJson(*code);
 }

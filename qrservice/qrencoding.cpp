@@ -1,11 +1,10 @@
 #include "qrencoding.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QPainter>
 
 #include <qrencode.h>
@@ -71,12 +70,11 @@ QString qrcodeReply(const QString &dataUrl, qint64 timestampMs)
     return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Indented));
 }
 
-std::optional<QString> requestedCode(const QString &request, bool *malformed)
+std::optional<QString> requestedCode(const QString &request)
 {
     // Texts on the bus are UTF-8, whatever the locale of the process.
-    const std::optional<QJsonDocument> document = JsonText::parse(request.toUtf8());
-    if (malformed)
-        *malformed = !document;
+    const std::optional<QJsonDocument> document =
+        BusText::parse(QStringLiteral("Local/Qrcode/Tx"), request.toUtf8());
     const QJsonObject object = document ? document->object() : QJsonObject();
     if (object.value(QLatin1String("command")).toString() != QLatin1String("Qrcode"))
         return std::nullopt;

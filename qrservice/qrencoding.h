@@ -31,5 +31,5 @@ QString imageToPngDataUrl(const QImage &image);
 QString qrcodeReply(const QString &dataUrl, qint64 timestampMs);
 
 // The text to encode, when the request is a "Qrcode" command; a request that is not JSON, or
-// whose objects repeat a key, is reported through `malformed`.
-std::optional<QString> requestedCode(const QString &request, bool *malformed = nullptr);
+// whose objects repeat a key, is logged by its topic and length, never its content.
+std::optional<QString> requestedCode(const QString &request);

@@ -33,9 +33,8 @@ public:
     bool Key(const char *text, rapidjson::SizeType length, bool)
     {
         std::unordered_set<std::string> &keys = m_keys[m_objectDepth - 1];
-        auto inserted = keys.emplace(text, length);
-        if (!inserted.second) {
-            repeatedKey = *inserted.first;
+        if (!keys.emplace(text, length).second) {
+            repeatedKey = true;
             return false;
         }
         return true;
@@ -55,7 +54,7 @@ public:
     // Scalars need no check.
     bool Default() { return true; }
 
-    std::optional<std::string> repeatedKey;
+    bool repeatedKey = false;
     bool tooDeep = false;
 
 private:
@@ -75,7 +74,7 @@ private:
 
 } // namespace
 
-Screening screen(const QByteArray &text, QString *detail)
+Screening screen(const QByteArray &text, Refusal *refusal)
 {
     rapidjson::MemoryStream stream(text.constData(), size_t(text.size()));
     KeyTracker tracker;
@@ -87,51 +86,48 @@ Screening screen(const QByteArray &text, QString *detail)
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, tracker);
     if (result)
         return Screening::Accepted;
+
+    Screening screening = Screening::Malformed;
+    QString reason;
     if (tracker.repeatedKey) {
-        if (detail)
-            *detail = QStringLiteral("repeats the key \"%1\"")
-                          .arg(QString::fromUtf8(tracker.repeatedKey->data(),
-                                                 int(tracker.repeatedKey->size())));
-        return Screening::RepeatedKey;
+        screening = Screening::RepeatedKey;
+        // The key is the peer's text: only where it ends is told.
+        reason = QStringLiteral("an object repeats a key");
+    } else if (tracker.tooDeep) {
+        screening = Screening::TooDeep;
+        reason = QStringLiteral("nested deeper than %1 levels").arg(nestingLimit);
+    } else {
+        reason = QString::fromLatin1(rapidjson::GetParseError_En(result.Code()));
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
     }
-    if (tracker.tooDeep) {
-        if (detail)
-            *detail = QStringLiteral("nested deeper than %1 levels").arg(nestingLimit);
-        return Screening::TooDeep;
-    }
-    if (detail)
-        *detail = QStringLiteral("%1 at offset %2")
-                      .arg(QString::fromLatin1(rapidjson::GetParseError_En(result.Code())))
-                      .arg(result.Offset());
-    return Screening::Malformed;
+    if (refusal)
+        *refusal = Refusal{reason, qint64(result.Offset())};
+    return screening;
 }
 
-std::optional<QJsonDocument> parse(const QByteArray &text, QString *why)
+std::optional<QJsonDocument> parse(const QByteArray &text, Refusal *refusal)
 {
-    QString detail;
-    if (screen(text, &detail) != Screening::Accepted) {
-        if (why)
-            *why = detail;
+    if (screen(text, refusal) != Screening::Accepted)
         return std::nullopt;
-    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || document.isNull()) {
-        if (why)
-            *why = error.errorString();
+        if (refusal)
+            *refusal = Refusal{error.errorString(), qint64(error.offset)};
         return std::nullopt;
     }
     return document;
 }
 
-std::optional<QJsonObject> parseObject(const QByteArray &text, QString *why)
+std::optional<QJsonObject> parseObject(const QByteArray &text, Refusal *refusal)
 {
-    const std::optional<QJsonDocument> document = parse(text, why);
+    const std::optional<QJsonDocument> document = parse(text, refusal);
     if (!document)
         return std::nullopt;
     if (!document->isObject()) {
-        if (why)
-            *why = QStringLiteral("not a JSON object");
+        if (refusal)
+            *refusal = Refusal{QStringLiteral("not a JSON object"), -1};
         return std::nullopt;
     }
     return document->object();

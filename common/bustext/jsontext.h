@@ -22,14 +22,23 @@ enum class Screening {
     Malformed,   // not a JSON text
 };
 
-// Checks the text without building it. `detail` names the repeated key or the syntax error.
-Screening screen(const QByteArray &text, QString *detail = nullptr);
+// Why a text was refused: the parser's reason and the byte offset where it stopped (-1 when the
+// text parsed but is of the wrong kind). Never a piece of the text itself, not even a key: bus
+// texts carry photos and identity card numbers, and refusals are logged.
+struct Refusal
+{
+    QString reason;
+    qint64 offset = -1;
+};
 
-// The text as a document (object or array), or nothing with the reason in `why`: refused by
-// the screening above or by Qt's parser.
-std::optional<QJsonDocument> parse(const QByteArray &text, QString *why = nullptr);
+// Checks the text without building it.
+Screening screen(const QByteArray &text, Refusal *refusal = nullptr);
+
+// The text as a document (object or array), or nothing with the reason in `refusal`: refused
+// by the screening above or by Qt's parser.
+std::optional<QJsonDocument> parse(const QByteArray &text, Refusal *refusal = nullptr);
 
 // The same for texts that must be one object; an array is refused too.
-std::optional<QJsonObject> parseObject(const QByteArray &text, QString *why = nullptr);
+std::optional<QJsonObject> parseObject(const QByteArray &text, Refusal *refusal = nullptr);
 
 } // namespace JsonText

@@ -510,8 +510,10 @@ private:
     // only sign of life of the anti-collision function.
     enum class MessageSource { Other, AcquisitionStatus, AntiCollisionStatus };
 
-    void stringToJson(QString &msg);
-    void stringToJson(QString &msg, MessageSource source);
+    // `topic` names where the text came from in the log line of a refused text; false when
+    // the text was refused.
+    bool stringToJson(const QString &topic, QString &msg,
+                      MessageSource source = MessageSource::Other);
 
     // Alarms and device status.
     void alarmInit();

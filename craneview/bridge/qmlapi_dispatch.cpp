@@ -8,16 +8,11 @@
 // The message dispatcher: every report that has no parser of its own is parsed here and
 // handed, by its "upload" or "command" value, to the parser of its theme.
 
-void QmlApi::stringToJson(QString &msg)
+bool QmlApi::stringToJson(const QString &topic, QString &msg, MessageSource source)
 {
-    stringToJson(msg, MessageSource::Other);
-}
-
-void QmlApi::stringToJson(QString &msg, MessageSource source)
-{
-    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    const std::optional<QJsonObject> parsed = BusJson::parseObject(topic, msg);
     if (!parsed)
-        return;
+        return false;
 
     const QJsonObject &object = *parsed;
     currentTowerData.upload = object.value(QLatin1String("upload")).toString();
@@ -78,7 +73,7 @@ void QmlApi::stringToJson(QString &msg, MessageSource source)
             QJsonValue value = payload("duid");
             cmdParseDuid(value);
         }
-        return;
+        return true;
     }
 
     if (object.contains(QLatin1String("command"))) {
@@ -98,110 +93,113 @@ void QmlApi::stringToJson(QString &msg, MessageSource source)
             cmdParseCameraCtl(payload("camera"));
         }
     }
+    return true;
 }
 
 // Status reports of the data-acquisition unit ("Local/NOVU/+/Status").
 void QmlApi::getTowerStatus(QString msg)
 {
-    stringToJson(msg, MessageSource::AcquisitionStatus);
+    stringToJson(QStringLiteral("Local/NOVU/+/Status"), msg, MessageSource::AcquisitionStatus);
 }
 
 void QmlApi::getTowerVeskStatus(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/ECU/Status"), msg);
 }
 
 void QmlApi::getTowerPLCVeskStatus(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/VESK/Status"), msg);
 }
 
 void QmlApi::getTowerCalibration(QString msg)
 {
-    qDebug() << "calibration data:" << msg;
-    stringToJson(msg);
+    // Only a text that parsed is logged whole: a refused one may be anything a peer sent.
+    if (stringToJson(QStringLiteral("Local/Calibration"), msg))
+        qDebug() << "calibration data:" << msg;
 }
 
 void QmlApi::getTowerTimeDelay(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/TimeDelay"), msg);
 }
 
 void QmlApi::getTowerConfigWorkset(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Config/Workset"), msg);
 }
 
 void QmlApi::getTowerConfigScreen(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Config/Screen"), msg);
 }
 
 void QmlApi::getTowerConfigCollide(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Config/Collide"), msg);
 }
 
 void QmlApi::getTowerConfigWall(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Config/Wall"), msg);
 }
 
 void QmlApi::getTowerConfigMoment(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Config/Moment"), msg);
 }
 
 void QmlApi::getTowerConfigGeneric(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Config/Generic"), msg);
 }
 
 void QmlApi::getTowerConfigLimiter(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Config/Limiter"), msg);
 }
 
 void QmlApi::devIP(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/DeviceInfo"), msg);
 }
 
 void QmlApi::devDuid(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/DUID"), msg);
 }
 
 void QmlApi::getTowerRegisterInfo(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/IdentityInfo"), msg);
 }
 
 void QmlApi::gettowerConfigAlarm(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Threshold"), msg);
 }
 
 void QmlApi::getTowerQrcodeIcon(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Qrcode/Rx"), msg);
 }
 
 void QmlApi::getGenericSlot(QString type, QString msg)
 {
     // The anti-collision daemon's status reports; every other topic is dispatched by content.
     if (type == QLatin1String("Local/TARN/Status"))
-        stringToJson(msg, MessageSource::AntiCollisionStatus);
+        stringToJson(type, msg, MessageSource::AntiCollisionStatus);
     else
-        stringToJson(msg);
+        stringToJson(type, msg);
 }
 
+// Not connected to any topic.
 void QmlApi::getToewrData(QString temp)
 {
-    stringToJson(temp);
+    stringToJson(QString(), temp);
 }
 
 void QmlApi::towerMeasureData(QString temp)
 {
-    stringToJson(temp);
+    stringToJson(QString(), temp);
 }

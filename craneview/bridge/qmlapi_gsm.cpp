@@ -11,7 +11,8 @@ void QmlApi::gsmData(QString msg)
 {
     QVector<QString> list;
 
-    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    const std::optional<QJsonObject> parsed =
+        BusJson::parseObject(QStringLiteral("Local/GSM"), msg);
     const QJsonObject object = parsed.value_or(QJsonObject());
 
     if (parsed && object.contains(QLatin1String("timestamp"))) {

@@ -76,7 +76,7 @@ void QmlApi::towerSoftAlarm(QVector<QString> temp)
 
 void QmlApi::towerAlarm(QString temp)
 {
-    stringToJson(temp);
+    stringToJson(QStringLiteral("Local/Alarm"), temp);
 }
 
 void QmlApi::getmqttMessage(QVector<QString> msg)

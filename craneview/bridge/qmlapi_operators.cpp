@@ -190,19 +190,21 @@ void QmlApi::cmdParseCurrentPerson(QJsonValue &value)
 
 void QmlApi::getAuthListRegMsg(QString msg)
 {
-    // The list carries photos and identity card numbers: only its size is logged.
-    qCDebug(lcIdentity) << "personlist data:" << msg.size() << "characters";
-    stringToJson(msg);
+    // The list carries photos and identity card numbers: only its size is logged, once it
+    // parsed (a refused text has its own line).
+    if (stringToJson(QStringLiteral("Local/Authentication/Tx"), msg))
+        qCDebug(lcIdentity) << "personlist data:" << msg.size() << "characters";
 }
 
 void QmlApi::getCurrentAuthRegMsg(QString msg)
 {
-    stringToJson(msg);
+    stringToJson(QStringLiteral("Local/Authentication"), msg);
 }
 
 void QmlApi::getAuthStatus(QString msg)
 {
-    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    const std::optional<QJsonObject> parsed =
+        BusJson::parseObject(QStringLiteral("Local/Authentication/Status"), msg);
     if (!parsed)
         return;
     const QJsonArray states = parsed->value(QLatin1String("status")).toArray();

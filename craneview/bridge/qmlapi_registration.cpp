@@ -111,7 +111,8 @@ void QmlApi::setRegStatus(bool status)
 
 void QmlApi::getRegHead(QString msg)
 {
-    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    const std::optional<QJsonObject> parsed =
+        BusJson::parseObject(QStringLiteral("Remote/Response"), msg);
     if (!parsed)
         return;
     const QJsonObject &answer = *parsed;

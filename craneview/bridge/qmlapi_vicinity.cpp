@@ -39,9 +39,15 @@ QString craneText(const char *kind, const CraneDetailedAttribute &crane)
 
 } // namespace
 
+// A text refused as JSON has its refusal line alone; the list lines are for reports that
+// parse but hold no list.
 void QmlApi::getCollideListProperty(QString collidemsg)
 {
-    if (!collideManagerProperty.updateFromJson(collidemsg.toStdString())) {
+    const std::optional<QJsonObject> report = PersistentJsonManager::readJson(
+        collidemsg.toStdString(), QStringLiteral("Local/Vicinity/Attribute/TEXT"));
+    if (!report)
+        return;
+    if (!collideManagerProperty.updateFromObject(*report)) {
         qDebug() << "------------current collide list is empty--------------";
         return;
     }
@@ -64,7 +70,11 @@ void QmlApi::getCollideListProperty(QString collidemsg)
 
 void QmlApi::getCollideListData(QString collidemsg)
 {
-    if (!collideManagerData.updateFromJson(collidemsg.toStdString())) {
+    const std::optional<QJsonObject> report = PersistentJsonManager::readJson(
+        collidemsg.toStdString(), QStringLiteral("Local/Vicinity/Attitude/TEXT"));
+    if (!report)
+        return;
+    if (!collideManagerData.updateFromObject(*report)) {
         qDebug() << "------------current collide data is empty--------------";
         return;
     }
@@ -83,7 +93,7 @@ void QmlApi::getCollideListData(QString collidemsg)
 
 void QmlApi::getCollideListStatus(QString collidemsg)
 {
-    stringToJson(collidemsg);
+    stringToJson(QStringLiteral("Local/Vicinity/Status/TEXT"), collidemsg);
 }
 
 void QmlApi::cmdParseCollideStatus(QJsonValue &value)

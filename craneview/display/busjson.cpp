@@ -1,8 +1,7 @@
 #include "busjson.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 
-#include <QDebug>
 #include <QJsonDocument>
 #include <QVariant>
 
@@ -20,14 +19,11 @@ QByteArray textBytes(const QString &msg)
     return bytes;
 }
 
-std::optional<QJsonObject> parseObject(const QString &msg)
+std::optional<QJsonObject> parseObject(const QString &topic, const QString &msg)
 {
-    QString why;
-    const std::optional<QJsonDocument> document = JsonText::parse(textBytes(msg), &why);
-    if (!document) {
-        qDebug() << " json msg error:" << why << msg.left(200);
+    const std::optional<QJsonDocument> document = BusText::parse(topic, textBytes(msg));
+    if (!document)
         return std::nullopt;
-    }
     return document->object();
 }
 

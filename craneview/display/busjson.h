@@ -13,9 +13,10 @@ namespace BusJson {
 // Bus texts are UTF-8; a NUL byte ends the text.
 QByteArray textBytes(const QString &msg);
 
-// The message's JSON object (an empty one for an array); a text that is not JSON, or whose
-// objects repeat a key, is logged (" json msg error:") and gives nothing.
-std::optional<QJsonObject> parseObject(const QString &msg);
+// The JSON object of a message on `topic` (an empty one for an array); a text that is not JSON,
+// or whose objects repeat a key, gives nothing and is logged by its topic, length and the
+// parser's reason, never its content.
+std::optional<QJsonObject> parseObject(const QString &topic, const QString &msg);
 
 // A JSON number that is whole and fits an int; nothing for anything else (a text, 2.5, 1e20).
 std::optional<int> wholeNumber(const QJsonValue &value);

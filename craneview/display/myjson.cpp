@@ -93,7 +93,8 @@ Myjson::Myjson(QObject *parent)
 
 void Myjson::myStringToJson(QString msg)
 {
-    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    const std::optional<QJsonObject> parsed =
+        BusJson::parseObject(QStringLiteral("Local/Data"), msg);
     if (!parsed)
         return;
     const QJsonObject &object = *parsed;
@@ -127,7 +128,8 @@ void Myjson::myStringToJson(QString msg)
 
 void Myjson::myAlarm(QString msg)
 {
-    const std::optional<QJsonObject> parsed = BusJson::parseObject(msg);
+    const std::optional<QJsonObject> parsed =
+        BusJson::parseObject(QStringLiteral("Local/Alarm"), msg);
     if (!parsed)
         return;
     const QJsonObject &object = *parsed;

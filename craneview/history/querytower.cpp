@@ -70,11 +70,10 @@ std::optional<QVector<QString>> QueryTower::answerRows(const QString &text)
         return std::nullopt;
     }
 
-    const std::optional<QJsonObject> answer = BusJson::parseObject(text);
-    if (!answer) {
-        qCWarning(lcHistory) << "history answer is not JSON, dropped";
+    const std::optional<QJsonObject> answer =
+        BusJson::parseObject(QStringLiteral("Local/History/Result"), text);
+    if (!answer)
         return std::nullopt;
-    }
     const QJsonValue history = answer->value(QStringLiteral("history"));
     recvDataType = history.isString() ? history.toString() : QStringLiteral("N/A");
     if (recvDataType != sendDataType) {

@@ -41,7 +41,8 @@ void MydrewImage::onReciveImage(QByteArray imagedata)
 
 void MydrewImage::onReciveFormat(QString format)
 {
-    const std::optional<QJsonObject> message = BusJson::parseObject(format);
+    const std::optional<QJsonObject> message =
+        BusJson::parseObject(QStringLiteral("Local/Video/Camera/Format"), format);
     if (!message)
         return;
     const QJsonObject size = message->value(QLatin1String("format")).toObject();
@@ -56,7 +57,8 @@ void MydrewImage::onReciveFormat(QString format)
 
 void MydrewImage::onReciveFaceRect(QString facemsg)
 {
-    const std::optional<QJsonObject> message = BusJson::parseObject(facemsg);
+    const std::optional<QJsonObject> message =
+        BusJson::parseObject(QStringLiteral("Local/Video/Camera/FaceRect"), facemsg);
     if (!message || message->isEmpty())
         return;
     const QJsonObject rect = message->value(QLatin1String("facerect")).toArray().at(0).toObject();

@@ -1,6 +1,6 @@
 #include "mqttsendthread.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 
 #include <QDebug>
 
@@ -48,11 +48,11 @@ void MqttSendThread::mqttMode()
     client->connectToHost();
 }
 
+// The platform link only publishes; a message it receives is only checked, and logged when
+// refused.
 void MqttSendThread::onReceived(const QMQTT::Message &message)
 {
-    QString why;
-    if (!JsonText::parseObject(message.payload(), &why))
-        qDebug() << "JSON parse error:" << why;
+    BusText::parseObject(message.topic(), message.payload());
 }
 
 void MqttSendThread::AlarmMessageSlots(const QString &alarm, const QString &top)

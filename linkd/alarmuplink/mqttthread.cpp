@@ -3,7 +3,7 @@
 #include "alarmengine.h"
 #include "consoleecho.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -84,12 +84,9 @@ void MqttThread::onReceived(const QMQTT::Message &message)
     const QString topic = message.topic();
     const QByteArray payload = message.payload();
 
-    QString why;
-    const std::optional<QJsonObject> parsed = JsonText::parseObject(payload, &why);
-    if (!parsed) {
-        qDebug() << "JSON parse error:" << why << "on" << topic;
+    const std::optional<QJsonObject> parsed = BusText::parseObject(topic, payload);
+    if (!parsed)
         return;
-    }
     const QJsonObject &object = *parsed;
 
     if (topic.contains(QLatin1String("Local/Data"))) {

@@ -1,6 +1,6 @@
 #include "maintenancerules.h"
 
-#include <jsontext.h>
+#include <bustext.h>
 #include <topiclevel.h>
 
 #include <QJsonArray>
@@ -10,10 +10,10 @@ namespace Maintenance {
 
 namespace {
 
-// Every text from the local bus and the platform passes here.
-QJsonObject parseObject(const QString &text, bool *ok = nullptr)
+// Every text from the local bus and the platform passes here; a refused one is logged.
+QJsonObject parseObject(const QString &topic, const QString &text, bool *ok = nullptr)
 {
-    const std::optional<QJsonObject> object = JsonText::parseObject(text.toUtf8());
+    const std::optional<QJsonObject> object = BusText::parseObject(topic, text.toUtf8());
     if (ok)
         *ok = object.has_value();
     return object.value_or(QJsonObject());
@@ -65,11 +65,15 @@ QString payloadText(const QByteArray &payload)
     return QString::fromUtf8(end < 0 ? payload : payload.left(end));
 }
 
-QString deviceIdFromReport(const QString &payload)
+std::optional<QString> deviceIdFromReport(const QString &payload)
 {
-    const QJsonValue duid = parseObject(payload).value(QLatin1String("duid"));
+    bool parsed = false;
+    const QJsonValue duid =
+        parseObject(QStringLiteral("Local/DUID"), payload, &parsed).value(QLatin1String("duid"));
+    if (!parsed)
+        return std::nullopt;
     if (!duid.isObject())
-        return {};
+        return QString();
     return duid.toObject().value(QLatin1String("value")).toString();
 }
 
@@ -92,11 +96,11 @@ QString localTopicForCommand(const QString &command)
     return {};
 }
 
-RemoteCommand parseRemoteCommand(const QString &payload)
+RemoteCommand parseRemoteCommand(const QString &topic, const QString &payload)
 {
     RemoteCommand result;
     bool ok = false;
-    result.object = parseObject(payload, &ok);
+    result.object = parseObject(topic, payload, &ok);
     if (!ok)
         return result;
     result.command = result.object.value(QLatin1String("command")).toString();
@@ -227,9 +231,9 @@ QByteArray heartbeat(const QString &screenStatus, qint64 timestamp)
                             timestamp));
 }
 
-std::optional<QString> screenStatusFromReport(const QString &payload)
+std::optional<QString> screenStatusFromReport(const QString &topic, const QString &payload)
 {
-    const QJsonValue items = parseObject(payload).value(QLatin1String("status"));
+    const QJsonValue items = parseObject(topic, payload).value(QLatin1String("status"));
     if (!items.isArray())
         return std::nullopt;
     std::optional<QString> result;

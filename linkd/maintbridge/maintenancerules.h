@@ -33,8 +33,10 @@ QString classifyMessage(const QString &topic);
 // The payload as UTF-8 text, cut at the first NUL byte.
 QString payloadText(const QByteArray &payload);
 
-// The device id of a "Local/DUID" report: "duid"."value"; empty when unreadable.
-QString deviceIdFromReport(const QString &payload);
+// The device id of a "Local/DUID" report: "duid"."value", empty when unreadable; nothing when
+// the text is refused as JSON. The readers here log a refused text by its topic and length,
+// never its content.
+std::optional<QString> deviceIdFromReport(const QString &payload);
 
 // What the bridge does with one platform command.
 enum class CommandKind {
@@ -55,7 +57,8 @@ struct RemoteCommand
     QJsonObject object;
 };
 
-RemoteCommand parseRemoteCommand(const QString &payload);
+// A command received on the platform `topic`.
+RemoteCommand parseRemoteCommand(const QString &topic, const QString &payload);
 
 // The local topic the command table gives for a command text; empty outside the table and
 // for the commands that are not relayed.
@@ -111,7 +114,7 @@ QByteArray maintenanceAlarm(bool triggered, qint64 timestamp);
 QByteArray heartbeat(const QString &screenStatus, qint64 timestamp);
 
 // The screen program's own status ("online" or "offline") from a status report naming
-// "KOSA"; nothing for any other text.
-std::optional<QString> screenStatusFromReport(const QString &payload);
+// "KOSA" received on `topic`; nothing for any other text.
+std::optional<QString> screenStatusFromReport(const QString &topic, const QString &payload);
 
 } // namespace Maintenance

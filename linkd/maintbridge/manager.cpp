@@ -165,7 +165,7 @@ void Manager::localRecived(const QString &type, const QString &msg)
     if (topic == QLatin1String("Local/Config/Rx") || topic == QLatin1String("Local/Config/Tx"))
         return;
     if (topic == QLatin1String("Local/KOSA/Tx") || topic == QLatin1String("Local/KOSA/Status")) {
-        if (const auto status = Maintenance::screenStatusFromReport(msg))
+        if (const auto status = Maintenance::screenStatusFromReport(topic, msg))
             m_screenStatus = *status;
         return;
     }
@@ -201,7 +201,11 @@ void Manager::localRecived(const QString &type, const QString &msg)
 
 void Manager::getDuid(const QString &payload)
 {
-    const QString deviceId = Maintenance::deviceIdFromReport(payload);
+    // A text refused as JSON is logged by the reader already.
+    const std::optional<QString> report = Maintenance::deviceIdFromReport(payload);
+    if (!report)
+        return;
+    const QString &deviceId = *report;
     // The id becomes a level of the topics the bridge subscribes: "+" would hear every
     // device's commands. A refused id leaves the bridge as it was.
     if (!TopicLevel::accept(QStringLiteral("device id"), {deviceId})) {
@@ -232,8 +236,11 @@ void Manager::getDuid(const QString &payload)
 
 void Manager::remoteRecvied(const QString &type, const QString &msg)
 {
-    Q_UNUSED(type)
-    const Maintenance::RemoteCommand command = Maintenance::parseRemoteCommand(msg);
+    // Commands are taken alike from both topics; the class only names the topic in a log line.
+    const QString topic = type == QLatin1String("Response") ? m_topics.response
+                          : type == QLatin1String("Demand") ? m_topics.demand
+                                                            : type;
+    const Maintenance::RemoteCommand command = Maintenance::parseRemoteCommand(topic, msg);
     const auto logRelay = [&command, &msg](const QString &target) {
         qDebug().noquote() << "platform command" << command.command << "to" << target << ","
                            << msg.toUtf8().size() << "bytes";

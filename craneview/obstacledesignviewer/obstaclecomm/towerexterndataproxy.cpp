@@ -140,7 +140,7 @@ void TowerExternDataProxy::dataArrived(QString &&topic, QString &&payload, quint
 void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 arrival)
 {
     ObstacleManager manager;
-    if (!manager.updateFromJson(payload.toStdString()))
+    if (!manager.updateFromJson(payload.toStdString(), topicOfObstacle))
         return;
     PolarObstacleObjectSet set = manager.toPolarSet();
     StoreOutcome outcome = StoreOutcome::NoEdit;
@@ -177,7 +177,7 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
 void TowerExternDataProxy::takeWorksetMessage(const QString &payload, quint64 arrival)
 {
     CraneAttributeManager manager;
-    if (!manager.updateFromJson(payload.toStdString()))
+    if (!manager.updateFromJson(payload.toStdString(), topicOfWorkset))
         return;
     const CraneGenericAttribute attribute = manager.attribute();
     // Emitted under the lock, so that the signals leave in arrival order.

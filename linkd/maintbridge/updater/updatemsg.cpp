@@ -1,5 +1,6 @@
 #include "updatemsg.h"
 
+#include <bustext.h>
 #include <jsontext.h>
 
 #include <QFile>
@@ -168,10 +169,11 @@ void applyOrder(const QString &payload, UpdateMsg &fresh)
 
 int packetLossFromReport(const QString &payload)
 {
-    bool ok = false;
-    const QJsonObject object = parseObject(payload.toUtf8(), &ok);
-    if (!ok)
+    const std::optional<QJsonObject> parsed =
+        BusText::parseObject(QStringLiteral("Local/GSM"), payload.toUtf8());
+    if (!parsed)
         return 100;
+    const QJsonObject &object = *parsed;
     const QJsonValue lost =
         object.value(QLatin1String("gsm")).toObject().value(QLatin1String("lost"));
     bool converted = false;

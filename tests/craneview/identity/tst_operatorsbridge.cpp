@@ -1,15 +1,19 @@
 // The operator members of the bridge against the test's own broker and a fake face-recognition
 // service: which command each service state lets through, enrolment with the id of the photo
 // taken, person lists, changes and deletion, the face level of the operator at the controls,
-// hostile form texts, and logs without photos or identity card numbers.
+// hostile form texts, and logs without photos or identity card numbers, also of the service's
+// texts that are refused.
 #include "faceservice.h"
 #include "identitytestsupport.h"
 #include "logcapture.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
+#include "refusedfacetexts.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using CoreTest::call;
 using IdentityTest::lastList;
@@ -447,13 +451,35 @@ void OperatorsBridgeTest::logsHoldNoPhotoAndNoIdentityCard()
     QVERIFY(service->publishOperator(administrator));
     QTRY_COMPARE_WITH_TIMEOUT(api->getCurrentPersonFacePermisson(), 2, 5000);
     QVERIFY(service->waitForCommands(QStringLiteral("AuthRegCfm"), 1));
+
+    // Texts of the service cut off or repeating a key are refused, and their refusal names the
+    // topic and the length, not what they held. Two on each topic: the program logs ten
+    // refusals a minute.
+    const QList<TestSupport::RefusedFaceText> refused = TestSupport::refusedFaceTexts();
+    QStringList expected;
+    for (int i = 0; i < refused.size(); ++i) {
+        const QString topic =
+            QLatin1String(i % 2 ? FaceService::operatorTopic : FaceService::replyTopic);
+        QVERIFY(TestSupport::publishOnBus(topic, refused.at(i).text));
+        expected.append(QStringLiteral("bus text refused on \"%1\": %2 bytes, ")
+                            .arg(topic)
+                            .arg(refused.at(i).text.size()));
+    }
+    for (const QString &start : expected)
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            std::any_of(LogCapture::messages().cbegin(), LogCapture::messages().cend(),
+                        [&start](const QString &line) { return line.startsWith(start); }),
+            qPrintable(start), 5000);
+
     const QString photoPiece = FaceService::photoOf(driver.photo).mid(40, 24);
     for (const QString &line : LogCapture::messages()) {
-        for (const char *identity :
-             {"110101199003071234", "110101199205085678", "110101199911110000"})
+        for (const char *identity : {"110101199003071234", "110101199205085678",
+                                     "110101199911110000", "110101199001019999"})
             QVERIFY2(!line.contains(QLatin1String(identity)), qPrintable(line.left(200)));
         QVERIFY2(!line.contains(QStringLiteral("base64,")), qPrintable(line.left(200)));
         QVERIFY2(!line.contains(photoPiece), qPrintable(line.left(200)));
+        QVERIFY2(!line.contains(QLatin1String(TestSupport::refusedTextPhotoPiece)),
+                 qPrintable(line.left(200)));
     }
 }
 

@@ -7,6 +7,7 @@
 using namespace Maintenance;
 
 Q_DECLARE_METATYPE(Maintenance::CommandKind)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class MaintenanceRulesTest : public QObject
 {
@@ -80,23 +81,20 @@ void MaintenanceRulesTest::buildsMaintenanceTopicsOnlyForAKnownDevice()
 void MaintenanceRulesTest::readsDeviceIdFromDuidReport_data()
 {
     QTest::addColumn<QString>("payload");
-    QTest::addColumn<QString>("expected");
+    // Nothing for a text refused as JSON (its refusal is logged), empty for an unreadable id.
+    QTest::addColumn<std::optional<QString>>("expected");
     QTest::newRow("report") << R"({"upload":"DUID","duid":{"value":"D1"}})"
-                            << "D1";
-    QTest::newRow("empty value") << R"({"duid":{"value":""}})"
-                                 << "";
-    QTest::newRow("duid not an object") << R"({"duid":"D1"})"
-                                        << "";
-    QTest::newRow("no duid") << R"({"value":"D1"})"
-                             << "";
-    QTest::newRow("not json") << "duid=D1"
-                              << "";
+                            << std::optional<QString>(QStringLiteral("D1"));
+    QTest::newRow("empty value") << R"({"duid":{"value":""}})" << std::optional<QString>(QString());
+    QTest::newRow("duid not an object") << R"({"duid":"D1"})" << std::optional<QString>(QString());
+    QTest::newRow("no duid") << R"({"value":"D1"})" << std::optional<QString>(QString());
+    QTest::newRow("not json") << "duid=D1" << std::optional<QString>();
 }
 
 void MaintenanceRulesTest::readsDeviceIdFromDuidReport()
 {
     QFETCH(QString, payload);
-    QFETCH(QString, expected);
+    QFETCH(std::optional<QString>, expected);
     QCOMPARE(deviceIdFromReport(payload), expected);
 }
 
@@ -145,7 +143,8 @@ void MaintenanceRulesTest::mapsPlatformCommandsToTheirLocalTopics()
     QFETCH(QString, payload);
     QFETCH(CommandKind, kind);
     QFETCH(QString, localTopic);
-    const RemoteCommand command = parseRemoteCommand(payload);
+    const RemoteCommand command =
+        parseRemoteCommand(QStringLiteral("F/0/VornDebugAPP/0/0/0/0/0/0/D1/Response"), payload);
     QCOMPARE(command.kind, kind);
     if (kind != CommandKind::Ignored)
         QCOMPARE(command.localTopic, localTopic);
@@ -290,7 +289,8 @@ void MaintenanceRulesTest::readsScreenStatusFromItsReports()
 {
     QFETCH(QString, payload);
     QFETCH(QString, expected);
-    const std::optional<QString> status = screenStatusFromReport(payload);
+    const std::optional<QString> status =
+        screenStatusFromReport(QStringLiteral("Local/KOSA/Status"), payload);
     QCOMPARE(status.value_or(QString()), expected);
 }
 

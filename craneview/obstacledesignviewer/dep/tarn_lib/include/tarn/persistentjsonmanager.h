@@ -2,8 +2,10 @@
 #define TARN_PERSISTENTJSONMANAGER_H
 
 #include <QJsonObject>
+#include <QString>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,8 +30,15 @@ public:
     virtual ~PersistentJsonManager();
 
     // Takes the data from a JSON text (UTF-8). False, with a log line, when the text is not
-    // taken; the data then stays as it was. An accepted text replaces the data whole.
-    bool updateFromJson(const std::string &json);
+    // taken; the data then stays as it was. An accepted text replaces the data whole. `topic`
+    // names where a bus text came from in the line of a refused text.
+    bool updateFromJson(const std::string &json, const QString &topic = QString());
+
+    // The two steps of updateFromJson, for callers that tell a text refused as JSON from one
+    // whose data is refused: the root object of a text (nothing, with the refusal logged, for
+    // a text too large, not JSON or not an object), and taking the data from it.
+    static std::optional<QJsonObject> readJson(const std::string &json, const QString &topic);
+    bool updateFromObject(const QJsonObject &root);
 
     // The data as a JSON text, compact or indented, with the root member when its key is not
     // empty. Empty when the manager has nothing to write.

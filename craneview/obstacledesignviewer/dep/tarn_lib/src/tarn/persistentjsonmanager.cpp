@@ -2,35 +2,40 @@
 
 #include "timeutil.h"
 
+#include <bustext.h>
+
 #include <QByteArray>
 #include <QDebug>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QString>
 
 PersistentJsonManager::~PersistentJsonManager() = default;
 
-bool PersistentJsonManager::updateFromJson(const std::string &json)
+bool PersistentJsonManager::updateFromJson(const std::string &json, const QString &topic)
+{
+    const std::optional<QJsonObject> root = readJson(json, topic);
+    return root && updateFromObject(*root);
+}
+
+std::optional<QJsonObject> PersistentJsonManager::readJson(const std::string &json,
+                                                           const QString &topic)
 {
     if (json.size() > maximumJsonSize) {
-        qWarning().noquote() << managerName() << "refused a text of" << json.size()
-                             << "bytes (limit" << maximumJsonSize << ")";
-        return false;
+        BusText::logRefusal(
+            topic, qint64(json.size()),
+            {QStringLiteral("larger than %1 bytes").arg(qulonglong(maximumJsonSize)), -1});
+        return std::nullopt;
     }
+    // Screened for repeated keys (which make Qt's parser leak); a refusal is logged without
+    // the text.
+    return BusText::parseObject(
+        topic, QByteArray::fromRawData(json.data(), static_cast<int>(json.size())));
+}
 
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(json.data(), static_cast<int>(json.size())), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qWarning().noquote() << managerName() << "refused a text that is not a JSON object:"
-                             << (error.error != QJsonParseError::NoError ? error.errorString()
-                                                                         : QString())
-                             << QString::fromStdString(json.substr(0, 200));
-        return false;
-    }
-
+bool PersistentJsonManager::updateFromObject(const QJsonObject &root)
+{
     std::string reason;
-    if (!decodeJson(document.object(), reason)) {
+    if (!decodeJson(root, reason)) {
         qWarning().noquote() << managerName()
                              << "refused a text:" << QString::fromStdString(reason);
         return false;
