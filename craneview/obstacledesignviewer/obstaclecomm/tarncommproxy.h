@@ -83,8 +83,9 @@ protected:
 
     // Published on a worker of its own, waiting for the broker's acknowledgement; `done` runs
     // on the proxy's thread with the outcome. False when not connected (`done` does not run).
-    bool sendDataAcknowledged(const QString &topic, PayloadType &&payload, QosLevel qos,
-                              bool retained, std::function<void(bool)> done);
+    // Virtual so that a test can hold the acknowledgement and put it in any order.
+    virtual bool sendDataAcknowledged(const QString &topic, PayloadType &&payload, QosLevel qos,
+                                      bool retained, std::function<void(bool)> done);
 
     // Stops the agent and runs the messages still queued, so that the subclass can let its data
     // go. A subclass calls it first in its destructor; calling it again does nothing.

@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QWriteLocker>
 
+#include <algorithm>
+
 namespace {
 
 const QString topicOfWorkset = QStringLiteral("Local/Config/Workset");
@@ -65,7 +67,8 @@ bool TowerExternDataProxy::recordEdit(PolarObstacleObjectSet &&set)
         _unstored.record(_obstacleData, set, ++_editNumber);
         // Nothing changed since the store held everything, and nothing on its way: there is
         // nothing to store (and no set of the store would come to say so).
-        if (_unstored.asksNothing() && _inFlightNumber == 0 && _unsentNumber == 0) {
+        if (_unstored.asksNothing() && _inFlightNumber == 0 && _unsentNumber == 0 &&
+            _unanswered == 0) {
             _unstored.clear();
             toStore = false;
         }
@@ -85,9 +88,7 @@ TowerExternDataProxy::TextState TowerExternDataProxy::prepareText()
     // What the broker took last on this link needs no second sending: the store's next set
     // tells whether it holds it.
     if (isLinkUp() && _inFlightNumber == 0 && _sentOnLink == _linkNumber && set == _sentSet) {
-        _unsentText.clear();
-        _unsentSet.clear();
-        _unsentNumber = 0;
+        dropUnsent();
         return TextState::WithTheBroker;
     }
     ObstacleManager manager;
@@ -147,6 +148,9 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
     quint64 edit = 0;
     {
         QWriteLocker writer(&_lock);
+        // The store answers each request with its set, in order; a late one answers one too.
+        if (_unanswered > 0)
+            --_unanswered;
         if (arrival < _obstacleArrival) {
             qCDebug(lcObstacleLink)
                 << "obstacle set" << arrival << "dropped: set" << _obstacleArrival << "came later";
@@ -156,13 +160,15 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
         edit = _unstored.number();
         if (_unstored.isEmpty()) {
             _obstacleData = std::move(set);
-        } else if (_unstored.isHeldBy(set)) {
+        } else if (_unanswered == 0 && _unstored.isHeldBy(set)) {
             outcome = StoreOutcome::Held;
             _unstored.clear();
             _obstacleData = std::move(set);
         } else {
-            // The store does not hold the edit: it stays on the plan, applied to this set, and
-            // goes to the store again.
+            // The store does not hold the edit, or a request of ours that it has not answered
+            // yet will replace this set (one sent before the newest edit may undo it): the edit
+            // stays on the plan, applied to this set, and goes to the store again unless the
+            // broker took that very set last.
             outcome = StoreOutcome::Applied;
             _obstacleData = _unstored.appliedTo(set, _obstacleData);
         }
@@ -195,13 +201,24 @@ void TowerExternDataProxy::sendNewestSet()
 {
     if (_unsentNumber == 0 || _inFlightNumber != 0 || !canSend())
         return;
+    // A set of the store made the set on its way the newest again: the broker has it now, and
+    // the store's next set tells whether the store holds it.
+    if (_sentOnLink == _linkNumber && _unsentSet == _sentSet) {
+        dropUnsent();
+        emit obstacleDataSent(true);
+        return;
+    }
     const quint64 number = _unsentNumber;
     const quint64 link = _linkNumber;
     _inFlightSet = _unsentSet;
     std::string text = _unsentText;
+    // Counted before it goes: the store's answer may be decoded before the acknowledgement.
+    countUnanswered(+1);
     if (sendDataAcknowledged(topicOfObstacleRx, std::move(text), Qos1, false,
                              [this, number, link](bool sent) { onSetSent(number, link, sent); }))
         _inFlightNumber = number;
+    else
+        countUnanswered(-1);
 }
 
 void TowerExternDataProxy::onSetSent(quint64 text, quint64 link, bool sent)
@@ -211,9 +228,7 @@ void TowerExternDataProxy::onSetSent(quint64 text, quint64 link, bool sent)
         _sentSet = std::move(_inFlightSet);
         _sentOnLink = link;
         if (text == _unsentNumber) {
-            _unsentNumber = 0;
-            _unsentText.clear();
-            _unsentSet.clear();
+            dropUnsent();
             emit obstacleDataSent(true);
         } else {
             sendNewestSet(); // a newer set came meanwhile
@@ -221,6 +236,8 @@ void TowerExternDataProxy::onSetSent(quint64 text, quint64 link, bool sent)
         return;
     }
     _inFlightSet.clear();
+    if (link == _linkNumber)
+        countUnanswered(-1); // no answer to wait for
     emit obstacleDataSent(false);
     // With the link down the set goes when it returns; if it still looks up, try again soon.
     if (canSend())
@@ -232,9 +249,7 @@ void TowerExternDataProxy::onStoreSetTaken(StoreOutcome outcome, quint64 edit)
     if (isLinkUp())
         _storeSetOnThisLink = true;
     if (outcome == StoreOutcome::Held && edit == _editNumber) {
-        _unsentNumber = 0;
-        _unsentText.clear();
-        _unsentSet.clear();
+        dropUnsent();
         setStored(true);
         return;
     }
@@ -250,6 +265,22 @@ void TowerExternDataProxy::onLinkStateChanged(bool up)
     _storeSetOnThisLink = false;
     if (up)
         ++_linkNumber;
+    // Answers to requests of another link come to nobody (a clean session).
+    QWriteLocker writer(&_lock);
+    _unanswered = 0;
+}
+
+void TowerExternDataProxy::dropUnsent()
+{
+    _unsentNumber = 0;
+    _unsentText.clear();
+    _unsentSet.clear();
+}
+
+void TowerExternDataProxy::countUnanswered(int change)
+{
+    QWriteLocker writer(&_lock);
+    _unanswered = std::max(_unanswered + change, 0);
 }
 
 void TowerExternDataProxy::setStored(bool stored)

@@ -25,11 +25,11 @@
 // linkStateChanged come on the proxy's own thread.
 //
 // An edit counts as sent once the broker has taken it, and as stored only once a set of the
-// store holds it: the broker also takes a set that nobody receives, for example right after a
-// restart, before the store has subscribed again. An edit is sent only after the store's set
-// has arrived on the present link; until the store holds it, it is applied to every set the
-// store sends (what is announced is the store's set with the edit), and after a link-up it is
-// sent again, applied to the store's set of then.
+// store holds it, with every request of this link answered: the broker also takes a set that
+// nobody receives, for example right after a restart, before the store has subscribed again. An
+// edit is sent only after the store's set has arrived on the present link; until the store holds
+// it, it is applied to every set the store sends (what is announced is the store's set with the
+// edit), and after a link-up it is sent again, applied to the store's set of then.
 class TowerExternDataProxy : public TarnCommProxy
 {
     Q_OBJECT
@@ -88,6 +88,9 @@ private:
     void onStoreSetTaken(StoreOutcome outcome, quint64 edit);
     void onLinkStateChanged(bool up);
     void setStored(bool stored);
+    void dropUnsent();
+    // +1 for a request handed to the broker, -1 for one that no answer will follow.
+    void countUnanswered(int change);
 
     mutable QReadWriteLock _lock;
     // The set shown: the store's set with the unstored edit applied (under _lock).
@@ -97,6 +100,9 @@ private:
     quint64 _obstacleArrival = 0;
     // The installer's changes the store does not hold yet (under _lock).
     UnstoredEdit _unstored;
+    // Requests on this link the store has not answered with a set yet (under _lock). A set of
+    // the store confirms an edit only when none is left: one still to come replaces it.
+    int _unanswered = 0;
     std::mutex _worksetMutex;
     quint64 _worksetArrival = 0;
 

@@ -123,6 +123,52 @@ private:
     std::atomic<int> _finished{0};
 };
 
+// The tower proxy with the broker's acknowledgements held until the test lets each go, so that
+// they, the store's answers and the edits can be put in any order. It records every set it
+// hands to the broker and, on the worker as it is emitted, every set it announces.
+class HeldTower : public CountingTower
+{
+public:
+    HeldTower()
+    {
+        QObject::connect(
+            this, &TowerExternDataProxy::externObstacleDataChanged, this,
+            [this](const PolarObstacleObjectSet &set) {
+                std::lock_guard<std::mutex> lock(_announcedMutex);
+                _announced.append(namesOf(set));
+            },
+            Qt::DirectConnection);
+    }
+
+    QList<QStringList> announced() const
+    {
+        std::lock_guard<std::mutex> lock(_announcedMutex);
+        return _announced;
+    }
+
+    // On the test's thread.
+    QList<QStringList> handed;
+    QList<std::function<void()>> heldAcknowledgements;
+
+protected:
+    bool sendDataAcknowledged(const QString &topic, PayloadType &&payload, QosLevel qos,
+                              bool retained, std::function<void(bool)> done) override
+    {
+        const QStringList names = namesIn(QByteArray::fromStdString(payload));
+        const bool handedOver = TowerExternDataProxy::sendDataAcknowledged(
+            topic, std::move(payload), qos, retained, [this, done = std::move(done)](bool sent) {
+                heldAcknowledgements.append([done, sent] { done(sent); });
+            });
+        if (handedOver)
+            handed.append(names);
+        return handedOver;
+    }
+
+private:
+    mutable std::mutex _announcedMutex;
+    QList<QStringList> _announced;
+};
+
 // Receives the tower's signals on the test (GUI) thread.
 class Screen : public QObject
 {
@@ -212,6 +258,9 @@ private slots:
     void setStoredWhileTheBrokerIsDownArrivesOnceAfterTheRestart();
     void unsentSetGoesByItselfWhenTheLinkReturns();
     void editIsStoredOnlyOnceASetOfTheStoreHoldsIt();
+    void everyEditGoesWhateverTheOrderOfAcknowledgementsAndAnswers_data();
+    void everyEditGoesWhateverTheOrderOfAcknowledgementsAndAnswers();
+    void requestsUnansweredWhenTheLinkWentAreNotAwaitedAfterIt();
     void unstoredEditAppliedToTheStoresSet_data();
     void unstoredEditAppliedToTheStoresSet();
     void editMadeInAnOutageReachesTheStoreRestartedWithTheBroker_data();
@@ -669,6 +718,132 @@ void ProxiesTest::editIsStoredOnlyOnceASetOfTheStoreHoldsIt()
     QTest::qWait(300);
     QCOMPARE(screen.storedReports, (QList<bool>{false, true}));
     QCOMPARE(requests.messagesOn(QStringLiteral("Local/Obstacle/Rx")).size(), 1);
+}
+
+// One order of events around edits made one after another: "edit <walls>" (the page stores
+// the set shown), "ack" (the broker's acknowledgement of the oldest set on its way), "answer"
+// (the store's set after the oldest request it has not answered yet, decoded and taken at once)
+// and "decode" (the same set decoded on the worker, but taken on the proxy's thread only at the
+// next step that lets events run). The store starts with wall A. Whatever the order, the newest
+// edit reaches the store, each set goes at most once, the plan never shows the store's set
+// without the newest edit, and the edit counts as stored only at the end.
+void ProxiesTest::everyEditGoesWhateverTheOrderOfAcknowledgementsAndAnswers_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<QStringList>>("sent");
+    QTest::addColumn<QList<bool>>("storedReports");
+
+    using Steps = QStringList;
+    using Sets = QList<QStringList>;
+    using Reports = QList<bool>;
+    QTest::newRow("second edit after the first acknowledgement, answer to the first between")
+        << Steps{"edit A T", "ack", "edit A T L", "answer", "ack", "answer"}
+        << Sets{{"A", "T"}, {"A", "T", "L"}} << Reports{false, true};
+    QTest::newRow("second edit after the first acknowledgement, answer to the first after")
+        << Steps{"edit A T", "ack", "edit A T L", "ack", "answer", "answer"}
+        << Sets{{"A", "T"}, {"A", "T", "L"}} << Reports{false, true};
+    QTest::newRow("second edit before the first acknowledgement")
+        << Steps{"edit A T", "edit A T L", "answer", "ack", "ack", "answer"}
+        << Sets{{"A", "T"}, {"A", "T", "L"}} << Reports{false, true};
+    QTest::newRow("second edit after the answer to the first")
+        << Steps{"edit A T", "ack", "answer", "edit A T L", "ack", "answer"}
+        << Sets{{"A", "T"}, {"A", "T", "L"}} << Reports{false, true, false, true};
+    QTest::newRow("answer to the first decoded before the second edit, taken after it")
+        << Steps{"edit A T", "ack", "decode", "edit A T L", "ack", "answer"}
+        << Sets{{"A", "T"}, {"A", "T", "L"}} << Reports{false, true};
+    QTest::newRow("third edit takes the second wall away while its set is on its way")
+        << Steps{"edit A T", "ack",    "edit A T L", "edit A T", "answer",
+                 "ack",      "answer", "ack",        "answer"}
+        << Sets{{"A", "T"}, {"A", "T", "L"}, {"A", "T"}} << Reports{false, true};
+    QTest::newRow("third edit takes the second wall away after both sets were acknowledged")
+        << Steps{"edit A T", "ack",    "edit A T L", "ack",   "edit A T",
+                 "ack",      "answer", "answer",     "answer"}
+        << Sets{{"A", "T"}, {"A", "T", "L"}, {"A", "T"}} << Reports{false, true};
+}
+
+void ProxiesTest::everyEditGoesWhateverTheOrderOfAcknowledgementsAndAnswers()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<QStringList>, sent);
+    QFETCH(QList<bool>, storedReports);
+
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")})), 1, true));
+    HeldTower tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    // The store's set has been taken: edits may go.
+    QVERIFY(eventually([&] { return tower.finished() == 1; }, 20000));
+    QCoreApplication::processEvents();
+
+    int answered = 0;
+    int acknowledged = 0;
+    QStringList lastEdit;
+    int announcedBeforeLastEdit = 0;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("edit")) {
+            lastEdit = words.mid(1);
+            announcedBeforeLastEdit = tower.announced().size();
+            tower.setObstacleData(wallsNamed(lastEdit));
+        } else if (words.first() == QLatin1String("ack")) {
+            QVERIFY2(acknowledged < tower.handed.size(),
+                     qPrintable(step + QStringLiteral(": nothing on its way")));
+            ++acknowledged;
+            QVERIFY2(QTest::qWaitFor([&] { return !tower.heldAcknowledgements.isEmpty(); }, 20000),
+                     qPrintable(step + QStringLiteral(": no acknowledgement")));
+            tower.heldAcknowledgements.takeFirst()();
+        } else {
+            QVERIFY2(answered < tower.handed.size(),
+                     qPrintable(step + QStringLiteral(": no request to answer")));
+            const int finished = tower.finished();
+            QVERIFY(
+                publishOnBus(obstacleTopic, storeText(wallsNamed(tower.handed.at(answered++)))));
+            // Without letting events run: what the worker leaves for the proxy's thread waits.
+            QVERIFY(eventually([&] { return tower.finished() > finished; }, 20000));
+            if (words.first() == QLatin1String("answer"))
+                QCoreApplication::processEvents();
+        }
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(tower.handed, sent);
+    QVERIFY(tower.heldAcknowledgements.isEmpty());
+    QCOMPARE(answered, sent.size());
+    QCOMPARE(namesOf(tower.getObstacleData().data), lastEdit);
+    const QList<QStringList> announced = tower.announced().mid(announcedBeforeLastEdit);
+    QVERIFY(!announced.isEmpty());
+    for (const QStringList &names : announced)
+        QCOMPARE(names, lastEdit);
+    QCOMPARE(screen.storedReports, storedReports);
+    QVERIFY(tower.isObstacleDataStored());
+}
+
+// Requests the broker took while no store listened get no answer; once the link has gone and
+// come back, they must not hold up the edit: the store's set and its answer to the edit sent
+// again make it stored.
+void ProxiesTest::requestsUnansweredWhenTheLinkWentAreNotAwaitedAfterIt()
+{
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")})), 1, true));
+    CountingTower tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QVERIFY(eventually([&] { return tower.finished() == 1; }, 20000));
+    QCoreApplication::processEvents();
+    tower.setObstacleData(wallsNamed({QStringLiteral("A"), QStringLiteral("T")}));
+    QTRY_COMPARE(screen.sentReports, QList<bool>{true});
+    const QStringList edited{QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("L")};
+    tower.setObstacleData(wallsNamed(edited));
+    QTRY_COMPARE(screen.sentReports, (QList<bool>{true, true}));
+
+    QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    QTRY_VERIFY_WITH_TIMEOUT(!tower.isLinkUp(), 20000);
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    FakeObstacleStore store;
+    QVERIFY(store.start(storeText(wallsNamed({QStringLiteral("A")}))));
+    QTRY_COMPARE_WITH_TIMEOUT(screen.storedReports, (QList<bool>{false, true}), 20000);
+    QCOMPARE(store.requests().size(), 1);
+    QCOMPARE(namesIn(store.requests().at(0)), edited);
+    QCOMPARE(namesOf(tower.getObstacleData().data), edited);
 }
 
 // Walls by name: the shown sets one after another (the store's set the page had, then each
