@@ -450,8 +450,6 @@ private slots:
     void towerSoftAlarm(QVector<QString> temp);
     void towerAlarm(QString temp);
     void getmqttMessage(QVector<QString> msg);
-    void towerMeasureData(QString temp);
-    void getToewrData(QString temp);
 
     // Cellular link.
     void gsmData(QString msg);

@@ -192,14 +192,3 @@ void QmlApi::getGenericSlot(QString type, QString msg)
     else
         stringToJson(type, msg);
 }
-
-// Not connected to any topic.
-void QmlApi::getToewrData(QString temp)
-{
-    stringToJson(QString(), temp);
-}
-
-void QmlApi::towerMeasureData(QString temp)
-{
-    stringToJson(QString(), temp);
-}

@@ -26,9 +26,12 @@ QString clipFor(const QString &key)
     };
     // Order matters: longer phrases and pre-alarms come before the single characters they
     // contain ("高减速" before "高", "左减速" before "左"). The loss of the anti-collision
-    // function comes first: nothing else may be spoken in its place.
+    // function comes first: nothing else may be spoken in its place. A neighbour that is not
+    // heard ("周边塔机<name>离线") is announced before the single characters too: its name comes
+    // from the neighbour and may hold one ("高", "左"), which would speak a movement's stop.
     static const Row rows[] = {
         {{"防碰撞系统失效"}, "deviceCollisionLostA.wav"},
+        {{"离线"}, "warningwav.wav"},
         {{"向内减速告警", "向内减速"}, "deviceNearP.wav"},
         {{"向内停止告警", "向内"}, "deviceNearA.wav"},
         {{"向外减速告警", "向外减速"}, "deviceFarP.wav"},

@@ -68,6 +68,8 @@ void VoicePlayerTest::keysPickClipsInTableOrder_data()
     row("90% weight has no clip of its own", "起升\n90%重量\n限制器告警", "warningwav.wav");
     row("empty key", "", "warningwav.wav");
     row("anti-collision lost", "防碰撞系统失效", "deviceCollisionLostA.wav");
+    // The neighbour's name is no alarm word.
+    row("neighbour offline named by a word", "周边塔机高左1离线", "warningwav.wav");
 }
 
 void VoicePlayerTest::keysPickClipsInTableOrder()

@@ -40,6 +40,16 @@ QJsonObject summary(qint64 begin, qint64 end)
     return {{QStringLiteral("begin"), double(begin)}, {QStringLiteral("end"), double(end)}};
 }
 
+// The "begin" of the first request a decoder sent (the arguments of sendQueryCommandSignal).
+qint64 requestedBegin(const QSignalSpy &requests)
+{
+    return qint64(parsed(requests.at(0).at(1).toString())
+                      .value(QStringLiteral("params"))
+                      .toObject()
+                      .value(QStringLiteral("begin"))
+                      .toDouble());
+}
+
 // The rows a data query gets for these records (as JSON texts).
 QVector<QString> dataRows(const QStringList &records)
 {
@@ -453,12 +463,7 @@ void HistoryQueryTest::refusedAnswersSendNoRowsAndKeepThePage()
     requests.clear();
     decoder.recvUIQueryCommand(QStringLiteral("next"));
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(parsed(requests.at(0).at(1).toString())
-                 .value(QStringLiteral("params"))
-                 .toObject()
-                 .value(QStringLiteral("begin"))
-                 .toDouble(),
-             4001.0);
+    QCOMPARE(requestedBegin(requests), qint64(4001));
 }
 
 void HistoryQueryTest::answersWithoutPageSendEmptyRows_data()
@@ -502,12 +507,7 @@ void HistoryQueryTest::answersWithoutPageSendEmptyRows()
         return;
     }
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(qint64(parsed(requests.at(0).at(1).toString())
-                        .value(QStringLiteral("params"))
-                        .toObject()
-                        .value(QStringLiteral("begin"))
-                        .toDouble()),
-             nextBegin);
+    QCOMPARE(requestedBegin(requests), nextBegin);
 }
 
 void HistoryQueryTest::answerAtTheBoundIsDecoded()
@@ -587,12 +587,7 @@ void HistoryQueryTest::answersGiveNoMoreRowsThanThePage()
     requests.clear();
     decoder.recvUIQueryCommand(QStringLiteral("next"));
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(qint64(parsed(requests.at(0).at(1).toString())
-                        .value(QStringLiteral("params"))
-                        .toObject()
-                        .value(QStringLiteral("begin"))
-                        .toDouble()),
-             nextBegin);
+    QCOMPARE(requestedBegin(requests), nextBegin);
 }
 
 // A record gives at most 64 entries, counted over all its levels, and a cell at most 64

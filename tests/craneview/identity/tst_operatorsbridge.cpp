@@ -465,11 +465,14 @@ void OperatorsBridgeTest::logsHoldNoPhotoAndNoIdentityCard()
                             .arg(topic)
                             .arg(refused.at(i).text.size()));
     }
+    // One copy of the log per look: the bus thread may log between two calls of messages().
+    const auto loggedLineStartingWith = [](const QString &start) {
+        const QStringList lines = LogCapture::messages();
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&start](const QString &line) { return line.startsWith(start); });
+    };
     for (const QString &start : expected)
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            std::any_of(LogCapture::messages().cbegin(), LogCapture::messages().cend(),
-                        [&start](const QString &line) { return line.startsWith(start); }),
-            qPrintable(start), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedLineStartingWith(start), qPrintable(start), 5000);
 
     const QString photoPiece = FaceService::photoOf(driver.photo).mid(40, 24);
     for (const QString &line : LogCapture::messages()) {
