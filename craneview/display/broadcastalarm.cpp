@@ -28,10 +28,13 @@ QString clipFor(const QString &key)
     // contain ("高减速" before "高", "左减速" before "左"). The loss of the anti-collision
     // function comes first: nothing else may be spoken in its place. A neighbour that is not
     // heard ("周边塔机<name>离线") is announced before the single characters too: its name comes
-    // from the neighbour and may hold one ("高", "左"), which would speak a movement's stop.
+    // from the neighbour and may hold one ("高", "左"), which would speak a movement's stop. So
+    // are the anti-collision daemon's own alarms, which name the neighbour as well
+    // ("回转距离进人<name>塔机...", "...到<name>塔吊...").
     static const Row rows[] = {
         {{"防碰撞系统失效"}, "deviceCollisionLostA.wav"},
         {{"离线"}, "warningwav.wav"},
+        {{"回转距离进人", "塔吊"}, "warningwav.wav"},
         {{"向内减速告警", "向内减速"}, "deviceNearP.wav"},
         {{"向内停止告警", "向内"}, "deviceNearA.wav"},
         {{"向外减速告警", "向外减速"}, "deviceFarP.wav"},

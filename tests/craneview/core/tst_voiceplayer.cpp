@@ -70,6 +70,10 @@ void VoicePlayerTest::keysPickClipsInTableOrder_data()
     row("anti-collision lost", "防碰撞系统失效", "deviceCollisionLostA.wav");
     // The neighbour's name is no alarm word.
     row("neighbour offline named by a word", "周边塔机高左1离线", "warningwav.wav");
+    row("slewing alarm naming a neighbour by a word", "回转距离进人高左1塔机\n回转区还有7.33米",
+        "warningwav.wav");
+    row("structure alarm naming a neighbour by a word", "\n大臂到风1塔吊后臂\n0.63米",
+        "warningwav.wav");
 }
 
 void VoicePlayerTest::keysPickClipsInTableOrder()
