@@ -1,5 +1,7 @@
 #include "alivereport.h"
 
+#include "localdata.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +37,12 @@ AliveReport::AliveReport(int repeatIntervalMs, QObject *parent)
         emit publishSignal(topic(), statusText(true, QDateTime::currentMSecsSinceEpoch()));
     });
     m_repeat.start();
+}
+
+void AliveReport::reportThrough(LocalData *link)
+{
+    connect(link, &LocalData::LocalLinkConnectedSignal, this, &AliveReport::announce);
+    connect(this, &AliveReport::publishSignal, link, &LocalData::onRegDevice);
 }
 
 void AliveReport::announce()

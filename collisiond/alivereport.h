@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+class LocalData;
+
 // Tells the screen that the anti-collision function is alive. A status report with the
 // object "TARN" online goes out on every (re)connection of the local bus and then every two
 // seconds; the local-bus client leaves the offline text as its last will, which the broker
@@ -27,6 +29,10 @@ public:
     static QByteArray willText();
 
     explicit AliveReport(int repeatIntervalMs = defaultRepeatInterval, QObject *parent = nullptr);
+
+    // Sends the reports through the local-bus link, and announces online on each of its
+    // (re)connections.
+    void reportThrough(LocalData *link);
 
 public slots:
     // Reports online now and restarts the repeat.

@@ -56,10 +56,7 @@ DaemonWorkers startDaemonWorkers()
     QObject::connect(engine, qOverload<QString>(&JCJJ::VicinityStatusSignals), local,
                      &LocalData::VicinityStatusSlots);
     QObject::connect(local, &LocalData::Radiosignals, workers.radioLink, &Radio::Radioslots);
-    QObject::connect(local, &LocalData::LocalLinkConnectedSignal, workers.aliveReport,
-                     &AliveReport::announce);
-    QObject::connect(workers.aliveReport, &AliveReport::publishSignal, local,
-                     &LocalData::onRegDevice);
+    workers.aliveReport->reportThrough(local);
 
     engine->ConfigureStaticRead();
 

@@ -5,7 +5,6 @@
 #include <busobserver.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -374,15 +373,16 @@ void DaemonChecksTest::reportsItselfAliveUntilItDies()
 
     // Online at once on the connection, then again every two seconds.
     QVERIFY(alive.waitForCount(aliveTopic, 1));
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
     const QJsonObject first = report(alive.messages().first());
     QCOMPARE(first.value("upload").toString(), QStringLiteral("status"));
     QCOMPARE(first.value("version").toString(), QStringLiteral("0.1.0"));
     QVERIFY(first.value("timestamp").toDouble() > 1.6e12);
     QVERIFY(!alive.messages().first().retained);
     QVERIFY(alive.waitForCount(aliveTopic, 3, 8000));
-    QVERIFY(sinceFirst.elapsed() >= 3000);
+    // Spaced by the daemon's clock, when they were sent: a busy test process may take in the
+    // first report late and the third at once.
+    const double third = report(alive.messages().at(2)).value("timestamp").toDouble();
+    QVERIFY(third - first.value("timestamp").toDouble() >= 3000);
     for (const ObservedMessage &message : alive.messages())
         QCOMPARE(state(message), QStringLiteral("online"));
 

@@ -124,6 +124,7 @@ private slots:
     void raisesStructureAlarmJibAgainstRope();
     void luffingJibsRaiseWhatTheirPartsReach_data();
     void luffingJibsRaiseWhatTheirPartsReach();
+    void ownMovementRechecksOnlineNeighbours_data();
     void ownMovementRechecksOnlineNeighbours();
     void republishesWhatIsRaisedOnRequest();
     void identicalMessagesSendReportsOnce();
@@ -361,8 +362,20 @@ void CollisionEngineTest::luffingJibsRaiseWhatTheirPartsReach()
     QCOMPARE(texts, raised);
 }
 
+void CollisionEngineTest::ownMovementRechecksOnlineNeighbours_data()
+{
+    QTest::addColumn<float>("neighbourHook");
+    QTest::addColumn<QString>("structureText"); // empty: the structure check stays clear
+    // The neighbour's jib 10 m above the own one: only the jibs in plan come near.
+    QTest::newRow("jib into a jib in plan") << 2.0f << QString();
+    // Its rope hangs from 50 m down to 30 m at x 40: the own jib at 40 m slews through it.
+    QTest::newRow("jib into a rope") << 20.0f << QStringLiteral("\n大臂到T2塔吊吊绳\n0.00米");
+}
+
 void CollisionEngineTest::ownMovementRechecksOnlineNeighbours()
 {
+    QFETCH(float, neighbourHook);
+    QFETCH(QString, structureText);
     JCJJ engine;
     QVERIFY(startWithNeighbours(engine, {neighbourEntry("DEV-N1", "T2", 80)}));
     AlarmSpy alarms(&engine);
@@ -373,34 +386,46 @@ void CollisionEngineTest::ownMovementRechecksOnlineNeighbours()
     own.rotation = 180;
     own.offset = 7;
     engine.mylocal(own);
-    engine.CollideSlots(neighbourCrane());
+    FoundationData neighbour = neighbourCrane();
+    neighbour.height = neighbourHook;
+    engine.CollideSlots(neighbour);
     QCOMPARE(alarms.spy.size(), 0);
 
     // The own crane slews into it: raised on this one own record, and only once.
+    const int raisedCount = structureText.isEmpty() ? 1 : 2;
     own.rotation = 0;
     engine.mylocal(own);
-    QCOMPARE(alarms.spy.size(), 1);
+    QCOMPARE(alarms.spy.size(), raisedCount);
     const QString expectedText = QStringLiteral("回转距离进人T2塔机\n回转区还有0.00米");
-    QCOMPARE(alarms.spy.at(0).at(0).toString(), expectedText);
-    QCOMPARE(alarms.spy.at(0).at(1).toInt(), 15);
-    QCOMPARE(alarms.spy.at(0).at(3).toBool(), true);
+    QCOMPARE(alarms.atLevel(15).size(), 1);
+    QCOMPARE(alarms.atLevel(15).first().at(0).toString(), expectedText);
+    QCOMPARE(alarms.atLevel(15).first().at(3).toBool(), true);
+    if (!structureText.isEmpty()) {
+        QCOMPARE(alarms.atLevel(25).size(), 1);
+        QCOMPARE(alarms.atLevel(25).first().at(0).toString(), structureText);
+        QCOMPARE(alarms.atLevel(25).first().at(3).toBool(), true);
+    }
     engine.mylocal(own);
-    QCOMPARE(alarms.spy.size(), 1);
+    QCOMPARE(alarms.spy.size(), raisedCount);
     QCOMPARE(engine.ownRecord().offset, 7.0f); // the own record stays as it arrived
 
-    // And out again: withdrawn with the same text.
+    // And out again: withdrawn with the same texts.
     own.rotation = 180;
     engine.mylocal(own);
-    QCOMPARE(alarms.spy.size(), 2);
-    QCOMPARE(alarms.spy.at(1).at(0).toString(), expectedText);
-    QCOMPARE(alarms.spy.at(1).at(3).toBool(), false);
+    QCOMPARE(alarms.spy.size(), 2 * raisedCount);
+    QCOMPARE(alarms.atLevel(15).last().at(0).toString(), expectedText);
+    QCOMPARE(alarms.atLevel(15).last().at(3).toBool(), false);
+    if (!structureText.isEmpty()) {
+        QCOMPARE(alarms.atLevel(25).last().at(0).toString(), structureText);
+        QCOMPARE(alarms.atLevel(25).last().at(3).toBool(), false);
+    }
 
     // An offline neighbour's last position is no longer trusted.
     for (int tick = 0; tick <= JCJJ::onlineAgeLimit; ++tick)
         engine.ageNeighbours();
     own.rotation = 0;
     engine.mylocal(own);
-    QCOMPARE(alarms.spy.size(), 2);
+    QCOMPARE(alarms.spy.size(), 2 * raisedCount);
 }
 
 void CollisionEngineTest::republishesWhatIsRaisedOnRequest()

@@ -1,5 +1,6 @@
 // The local-bus link's handling of the own crane's messages and of "localdata.txt", driven
 // directly (no broker: the link's thread is not started).
+#include "alivereport.h"
 #include "cranemessages.h"
 #include "localdata.h"
 
@@ -68,6 +69,7 @@ private slots:
     void withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection();
     void withdrawalsHeldWhileTheBusIsDownAreBounded();
     void retainedReportsAreSentAgainOnEveryConnection();
+    void daemonAnnouncesItselfOnEveryConnection();
     void screenOnlineAnnouncementAsksForTheAlarms_data();
     void screenOnlineAnnouncementAsksForTheAlarms();
     void stateFileRoundTrip();
@@ -413,6 +415,35 @@ void LocalDataTest::retainedReportsAreSentAgainOnEveryConnection()
     QCOMPARE(sent(), expected);
     link.onLinkConnected();
     QCOMPARE(sent(), expected);
+}
+
+void LocalDataTest::daemonAnnouncesItselfOnEveryConnection()
+{
+    LocalData link;
+    AliveReport alive(3600000); // no repeat while the test runs: only the connections report
+    alive.reportThrough(&link);
+    QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
+    const auto onlineReports = [&published] {
+        int count = 0;
+        for (const QList<QVariant> &call : qAsConst(published)) {
+            const QJsonArray elements = QJsonDocument::fromJson(call.at(1).toString().toUtf8())
+                                            .object()
+                                            .value("status")
+                                            .toArray();
+            count += call.at(0).toString() == QLatin1String("Local/TARN/Status") &&
+                     elements.first().toObject().value("object").toString() == "TARN" &&
+                     elements.first().toObject().value("status").toString() == "online";
+        }
+        return count;
+    };
+
+    // A will the broker sent when the link dropped says offline until the daemon says otherwise.
+    link.onLinkConnected();
+    QCOMPARE(onlineReports(), 1);
+    link.onLinkDisconnected();
+    QCOMPARE(onlineReports(), 1);
+    link.onLinkConnected();
+    QCOMPARE(onlineReports(), 2);
 }
 
 void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()
