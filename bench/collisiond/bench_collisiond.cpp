@@ -80,25 +80,35 @@ void wire(MqttThread &platform, LocalData &local, JCJJ &engine)
                      &LocalData::VicinityStatusSlots);
 }
 
-double microsecondsPerMessage(int neighbourCount)
+// The daemon's three parts wired together, with `neighbourCount` neighbours in its file.
+struct BenchDaemon
 {
-    writeNeighbourFile(neighbourCount);
+    explicit BenchDaemon(int neighbourCount)
+    {
+        writeNeighbourFile(neighbourCount);
+        wire(platform, local, engine);
+        engine.ConfigureStaticRead();
+    }
+
     MqttThread platform;
     LocalData local;
     JCJJ engine;
-    wire(platform, local, engine);
-    engine.ConfigureStaticRead();
+};
+
+double microsecondsPerMessage(int neighbourCount)
+{
+    BenchDaemon daemon(neighbourCount);
 
     FoundationData own;
     own.top = QStringLiteral("DEV-OWN");
     own.MqttDataTop = QStringLiteral("F/7/0/CO1/DE1/PR1/VE1/OW1/0/");
     own.armlen = 50;
     own.craneheight = 40;
-    engine.mylocal(own);
+    daemon.engine.mylocal(own);
 
     // The neighbour that talks is the last of the list.
     const QString sender = QStringLiteral("DEV-N%1").arg(neighbourCount - 1);
-    platform.onReceived(
+    daemon.platform.onReceived(
         QMQTT::Message(0, prefix + sender + QStringLiteral("/Workset"), neighbourWorkset()));
 
     const int messages = 20000;
@@ -106,7 +116,7 @@ double microsecondsPerMessage(int neighbourCount)
     timer.start();
     for (int i = 0; i < messages; ++i) {
         // A moving jib, so every message rebuilds and sends the attitude report.
-        platform.onReceived(
+        daemon.platform.onReceived(
             QMQTT::Message(0, prefix + sender + QStringLiteral("/Data"), liveData(i % 360)));
     }
     return double(timer.nsecsElapsed()) / 1000.0 / messages;
@@ -114,23 +124,19 @@ double microsecondsPerMessage(int neighbourCount)
 
 double microsecondsPerOwnRecord(int neighbourCount)
 {
-    writeNeighbourFile(neighbourCount);
-    MqttThread platform;
-    LocalData local;
-    JCJJ engine;
-    wire(platform, local, engine);
-    engine.ConfigureStaticRead();
+    BenchDaemon daemon(neighbourCount);
 
-    local.onReceived(QMQTT::Message(
+    daemon.local.onReceived(QMQTT::Message(
         0, QStringLiteral("Local/Config/Workset"),
         R"({"workset":[{"object":"general","armlen":50,"craneheight":40,"reararm":15,"safelen":5,"fieldnumber":"T1","type":"crop"}]})"));
-    local.onLinkConnected(); // alarms go straight out, as while the bus is up
+    daemon.local.onLinkConnected(); // alarms go straight out, as while the bus is up
     // Every neighbour reports once, so all are online with a last record.
     for (int i = 0; i < neighbourCount; ++i) {
         const QString sender = prefix + QStringLiteral("DEV-N%1").arg(i);
-        platform.onReceived(
+        daemon.platform.onReceived(
             QMQTT::Message(0, sender + QStringLiteral("/Workset"), neighbourWorkset()));
-        platform.onReceived(QMQTT::Message(0, sender + QStringLiteral("/Data"), liveData(0)));
+        daemon.platform.onReceived(
+            QMQTT::Message(0, sender + QStringLiteral("/Data"), liveData(0)));
     }
 
     const int messages = 20000;
@@ -138,7 +144,8 @@ double microsecondsPerOwnRecord(int neighbourCount)
     timer.start();
     for (int i = 0; i < messages; ++i) {
         // The own jib slews round, into and out of the nearer neighbours.
-        local.onReceived(QMQTT::Message(0, QStringLiteral("Local/Data"), liveData((i * 7) % 360)));
+        daemon.local.onReceived(
+            QMQTT::Message(0, QStringLiteral("Local/Data"), liveData((i * 7) % 360)));
     }
     return double(timer.nsecsElapsed()) / 1000.0 / messages;
 }

@@ -70,6 +70,14 @@ QPoint HostedScreen::centreOf(QQuickItem *target) const
     return m_window->mapToGlobal(centre.toPoint());
 }
 
+QRect HostedScreen::innerArea(QQuickItem *target, int inset) const
+{
+    const QPoint centre = centreOf(target);
+    return QRect(centre.x() - int(target->width()) / 2 + inset,
+                 centre.y() - int(target->height()) / 2 + inset, int(target->width()) - 2 * inset,
+                 int(target->height()) - 2 * inset);
+}
+
 bool HostedScreen::waitUntilAtRest(QQuickItem *target) const
 {
     // A centre taken while a page still slides in is not where the click lands. The event loop

@@ -3,6 +3,7 @@
 #include "screentools.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ public:
     // The first item named `objectName` under `within` (the whole window by default).
     QQuickItem *item(const QString &objectName, QQuickItem *within = nullptr) const;
     QPoint centreOf(QQuickItem *target) const;
+    // The item's area on the virtual screen, `inset` pixels in from each side: where a
+    // screenshot shows the item itself and not its border.
+    QRect innerArea(QQuickItem *target, int inset) const;
     // Waits until the item is shown and has come to rest (pages slide in, lists settle), clicks
     // its centre and waits until the window has taken the click; false if any of it fails.
     bool clickOn(QQuickItem *target) const;

@@ -369,10 +369,7 @@ void SettingsScreensTest::leavingAPageTakesTheKeyboardAlong()
     QVERIFY(clickOn(field));
     QQuickItem *keyboard = item(QStringLiteral("inputPanel"));
     QTRY_VERIFY_WITH_TIMEOUT(keyboard->isVisible(), 5000);
-    const QPoint centre = ui->centreOf(keyboard);
-    const QRect keyboardArea(centre.x() - int(keyboard->width()) / 2 + 20,
-                             centre.y() - int(keyboard->height()) / 2 + 20,
-                             int(keyboard->width()) - 40, int(keyboard->height()) - 40);
+    const QRect keyboardArea = ui->innerArea(keyboard, 20);
     const auto keyboardShown = [&](const QImage &shot) {
         return countNear(shot, keyboardArea, keyboardBlack, 6) > keyboardArea.width() * 20;
     };
