@@ -3,6 +3,7 @@
 #include "localdata.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,9 +34,7 @@ AliveReport::AliveReport(int repeatIntervalMs, QObject *parent)
     : QObject(parent)
 {
     m_repeat.setInterval(repeatIntervalMs);
-    connect(&m_repeat, &QTimer::timeout, this, [this] {
-        emit publishSignal(topic(), statusText(true, QDateTime::currentMSecsSinceEpoch()));
-    });
+    connect(&m_repeat, &QTimer::timeout, this, &AliveReport::repeat);
     m_repeat.start();
 }
 
@@ -45,8 +44,38 @@ void AliveReport::reportThrough(LocalData *link)
     connect(this, &AliveReport::publishSignal, link, &LocalData::onRegDevice);
 }
 
+void AliveReport::followAgeing(std::function<quint64()> ageingTicks)
+{
+    m_ageingTicks = std::move(ageingTicks);
+    m_ticksAtLastRepeat = m_ageingTicks ? m_ageingTicks() : 0;
+    m_ageingStands = false;
+}
+
 void AliveReport::announce()
 {
     m_repeat.start();
+    if (!m_ageingStands)
+        publishOnline();
+}
+
+void AliveReport::repeat()
+{
+    if (m_ageingTicks) {
+        const quint64 ticks = m_ageingTicks();
+        const bool stands = ticks == m_ticksAtLastRepeat;
+        m_ticksAtLastRepeat = ticks;
+        if (stands && !m_ageingStands)
+            qWarning() << "collision ageing has not ticked for" << m_repeat.interval()
+                       << "ms: no alive report until it does";
+        else if (!stands && m_ageingStands)
+            qInfo() << "collision ageing ticks again: alive report resumed";
+        m_ageingStands = stands;
+    }
+    if (!m_ageingStands)
+        publishOnline();
+}
+
+void AliveReport::publishOnline()
+{
     emit publishSignal(topic(), statusText(true, QDateTime::currentMSecsSinceEpoch()));
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class LocalData;
 
 // Tells the screen that the anti-collision function is alive. A status report with the
@@ -14,7 +16,9 @@ class LocalData;
 // the broker's keep-alive runs out, so the screen also takes silence as a loss.
 //
 // Lives in the main thread, where the engine's slots run: while that thread is stuck, no
-// report goes out.
+// report goes out. The ageing that turns silent neighbours offline runs on a thread of its own;
+// while it is followed, a repeat goes out only if its tick count has advanced since the one
+// before, and no report at all while it stands, so a stuck ageing silences the report too.
 class AliveReport : public QObject
 {
     Q_OBJECT
@@ -33,9 +37,12 @@ public:
     // Sends the reports through the local-bus link, and announces online on each of its
     // (re)connections.
     void reportThrough(LocalData *link);
+    // Reports only while this count (the engine's ageing ticks, read from any thread) advances.
+    // The ageing must tick more often than the report repeats.
+    void followAgeing(std::function<quint64()> ageingTicks);
 
 public slots:
-    // Reports online now and restarts the repeat.
+    // Reports online now, unless the ageing was found standing, and restarts the repeat.
     void announce();
 
 signals:
@@ -43,5 +50,11 @@ signals:
     void publishSignal(QString topic, QString text);
 
 private:
+    void repeat();
+    void publishOnline();
+
     QTimer m_repeat;
+    std::function<quint64()> m_ageingTicks;
+    quint64 m_ticksAtLastRepeat = 0;
+    bool m_ageingStands = false;
 };

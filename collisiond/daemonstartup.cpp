@@ -57,6 +57,7 @@ DaemonWorkers startDaemonWorkers()
                      &LocalData::VicinityStatusSlots);
     QObject::connect(local, &LocalData::Radiosignals, workers.radioLink, &Radio::Radioslots);
     workers.aliveReport->reportThrough(local);
+    workers.aliveReport->followAgeing([engine] { return engine->ageingTicks(); });
 
     engine->ConfigureStaticRead();
 

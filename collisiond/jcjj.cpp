@@ -56,6 +56,7 @@ void JCJJ::ageNeighbours()
     // and with one neighbour for ever.
     if (turnedOffline)
         QMetaObject::invokeMethod(this, &JCJJ::publishStatusAfterAgeing, Qt::QueuedConnection);
+    ++m_ageingTicks;
 }
 
 void JCJJ::publishStatusAfterAgeing()

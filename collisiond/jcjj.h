@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QVector3D>
 
+#include <atomic>
+
 // The collision engine. It keeps the neighbour list, places each neighbour on a plan frame
 // centred on the own crane and, whenever a neighbour's record arrives, refreshes it,
 // publishes the vicinity reports that changed and runs the slewing check (jib against jib in
@@ -40,6 +42,8 @@ public:
     // by the main thread (queued), where every other report is built, so reports leave in the
     // order of the states they describe.
     void ageNeighbours();
+    // Ticks of the ageing so far; any thread may read it.
+    quint64 ageingTicks() const { return m_ageingTicks.load(); }
     QList<tBasis> neighbours() const;
     FoundationData ownRecord() const { return MParameter; }
 
@@ -117,6 +121,7 @@ private:
     bool writeNeighbourFile() const;
 
     const int m_ageingIntervalMs;
+    std::atomic<quint64> m_ageingTicks{0};
     mutable QMutex m_mutex; // guards basis
     QList<tBasis> basis;
     FoundationData MParameter;

@@ -134,10 +134,12 @@ void BroadcastAlarm::playVoiceAlarm(QString limitermsg, bool status)
     const QString key = VoicePrompt::keyOf(limitermsg);
     {
         QMutexLocker locker(&voicesMsgLock);
-        if (status)
-            playVoicesList.append(key);
-        else
+        // An alarm raised again while it is listed (the anti-collision daemon does so whenever
+        // the screen reconnects) is still spoken once a pass.
+        if (!status)
             playVoicesList.removeAll(key);
+        else if (!playVoicesList.contains(key))
+            playVoicesList.append(key);
     }
     qDebug() << "----------------playVoicesList----------------";
     for (const QString &entry : activeKeys())

@@ -68,6 +68,8 @@ Rectangle {
 
     // One alarm value of the bridge: pop-up, bottom line and device-status record. The bottom
     // line shows the newest alarm still active, so the end of one alarm does not hide another.
+    // An alarm raised again while it is active (as after a reconnection of the bus) keeps its
+    // one pop-up and its one record of the beginning.
     function alarmLine(band, value) {
         var line = AlarmLines.route(band, value)
         if (line === null)
@@ -75,9 +77,11 @@ Rectangle {
         if (line.level > 0)
             alarmWidgetShow.warningChoose(line.level, line.popupText, line.raised)
         if (line.rank >= 0) {
+            var repeated = AlarmLines.isRepeatedRaise(activeAlarms, line)
             activeAlarms = AlarmLines.trackActive(activeAlarms, line)
             bottomLineText.text = AlarmLines.bottomLineOf(activeAlarms, nan)
-            deviceItem.setRemindMsg(line.record, line.rank)
+            if (!repeated)
+                deviceItem.setRemindMsg(line.record, line.rank)
         }
     }
 

@@ -2,7 +2,15 @@
 
 #include <QtTest>
 
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
 DaemonProcess::DaemonProcess(const QString &workingDirectory, int ageingTickMs)
 {
@@ -39,10 +47,47 @@ bool DaemonProcess::thaw()
            ::kill(pid_t(m_process.processId()), SIGCONT) == 0;
 }
 
+bool DaemonProcess::holdThread(const QByteArray &name)
+{
+    if (m_heldThread != 0 || m_process.state() != QProcess::Running)
+        return false;
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(m_process.processId());
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        const pid_t thread = pid_t(task.toLongLong());
+        if (::ptrace(PTRACE_SEIZE, thread, nullptr, nullptr) != 0) {
+            qWarning("cannot trace thread %s: %s", name.constData(), strerror(errno));
+            return false;
+        }
+        int status = 0;
+        if (::ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) != 0 ||
+            ::waitpid(thread, &status, __WALL) != thread || !WIFSTOPPED(status)) {
+            ::ptrace(PTRACE_DETACH, thread, nullptr, nullptr);
+            return false;
+        }
+        m_heldThread = thread;
+        return true;
+    }
+    qWarning("no thread named %s", name.constData());
+    return false;
+}
+
+bool DaemonProcess::releaseThread()
+{
+    if (m_heldThread == 0)
+        return false;
+    const bool released = ::ptrace(PTRACE_DETACH, pid_t(m_heldThread), nullptr, nullptr) == 0;
+    m_heldThread = 0;
+    return released;
+}
+
 bool DaemonProcess::kill()
 {
     if (m_process.state() != QProcess::Running)
         return false;
+    releaseThread(); // a traced thread would wait for this process to collect it
     m_process.kill();
     return m_process.waitForFinished(3000);
 }
@@ -51,6 +96,7 @@ void DaemonProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    releaseThread();
     thaw(); // a stopped process does not see SIGTERM
     m_process.terminate();
     if (!m_process.waitForFinished(3000)) {

@@ -21,6 +21,10 @@ public:
     // Stops the process where it is (SIGSTOP) and lets it go on (SIGCONT).
     bool freeze();
     bool thaw();
+    // Stops one thread of the process, found by its name (a QThread subclass's thread is named
+    // after its class), while the others go on; by ptrace, as a debugger stops a thread.
+    bool holdThread(const QByteArray &name);
+    bool releaseThread();
 
     // Waits until `text` has appeared at least `count` times in the output.
     bool waitForOutput(const QString &text, int count = 1, int timeoutMs = 10000);
@@ -30,4 +34,5 @@ public:
 private:
     QProcess m_process;
     QByteArray m_output;
+    qint64 m_heldThread = 0;
 };

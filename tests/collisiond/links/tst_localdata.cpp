@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 QByteArray fixture(const QString &name)
@@ -70,6 +72,7 @@ private slots:
     void withdrawalsHeldWhileTheBusIsDownAreBounded();
     void retainedReportsAreSentAgainOnEveryConnection();
     void daemonAnnouncesItselfOnEveryConnection();
+    void aliveOnlyWhileTheAgeingTicks();
     void screenOnlineAnnouncementAsksForTheAlarms_data();
     void screenOnlineAnnouncementAsksForTheAlarms();
     void stateFileRoundTrip();
@@ -444,6 +447,45 @@ void LocalDataTest::daemonAnnouncesItselfOnEveryConnection()
     QCOMPARE(onlineReports(), 1);
     link.onLinkConnected();
     QCOMPARE(onlineReports(), 2);
+}
+
+// The ageing runs on a thread of its own: a report that went on while it stood would tell the
+// screen that neighbours are aged when none is.
+void LocalDataTest::aliveOnlyWhileTheAgeingTicks()
+{
+    constexpr int repeatMs = 100;
+    std::atomic<quint64> ticks{0};
+    AliveReport alive(repeatMs);
+    alive.followAgeing([&ticks] { return ticks.load(); });
+    QSignalSpy published(&alive, &AliveReport::publishSignal);
+    QTimer ageing;
+    QObject::connect(&ageing, &QTimer::timeout, [&ticks] { ++ticks; });
+    ageing.start(repeatMs / 4);
+
+    QVERIFY(published.wait(5000));
+    QTRY_VERIFY(published.size() >= 3);
+    QCOMPARE(published.first().at(0).toString(), AliveReport::topic());
+    QVERIFY(published.first().at(1).toString().contains(R"("status":"online")"));
+
+    // The ageing stands: a report whose ticks came before may still go, then none, and no
+    // announcement on a reconnection either.
+    ageing.stop();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            published.clear();
+            QTest::qWait(3 * repeatMs);
+            return published.isEmpty();
+        },
+        5000));
+    alive.announce();
+    QTest::qWait(2 * repeatMs);
+    QCOMPARE(published.size(), 0);
+
+    // It ticks again: so does the report.
+    ageing.start();
+    QVERIFY(published.wait(5000));
+    alive.announce();
+    QTRY_VERIFY(published.size() >= 2);
 }
 
 void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()

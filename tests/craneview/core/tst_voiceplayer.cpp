@@ -19,7 +19,7 @@ private slots:
 
     void init();
     void playsWithArgumentListAndGain();
-    void duplicateRaiseIsSpokenTwiceAndOneWithdrawalRemovesBoth();
+    void repeatedRaiseIsSpokenOnceAPassAndOneWithdrawalEndsIt();
     void withdrawalOfUnlistedKeyChangesNothing();
     void muteEmptiesTheListAndSilencesPasses();
     void raisesWhileMutedAreSpokenOnceVoiceIsBack();
@@ -125,17 +125,17 @@ void VoicePlayerTest::playsWithArgumentListAndGain()
                                          clip("deviceNearP.wav")}));
 }
 
-void VoicePlayerTest::duplicateRaiseIsSpokenTwiceAndOneWithdrawalRemovesBoth()
+void VoicePlayerTest::repeatedRaiseIsSpokenOnceAPassAndOneWithdrawalEndsIt()
 {
     const QString raised = QStringLiteral("起升\n高减速\n限制器告警|1");
     player->playVoiceAlarm(raised, true);
     player->playVoiceAlarm(QStringLiteral("塔身\n左\n限制器告警|1"), true);
     player->playVoiceAlarm(raised, true);
-    QCOMPARE(player->activeKeys().size(), 3);
+    QCOMPARE(player->activeKeys(), (QList<QString>{QStringLiteral("起升\n高减速\n限制器告警"),
+                                                   QStringLiteral("塔身\n左\n限制器告警")}));
 
     player->onPlaying();
-    QCOMPARE(stub->calls(), (QStringList{clip("deviceHighP.wav"), clip("deviceTurnLeftA.wav"),
-                                         clip("deviceHighP.wav")}));
+    QCOMPARE(stub->calls(), (QStringList{clip("deviceHighP.wav"), clip("deviceTurnLeftA.wav")}));
 
     player->playVoiceAlarm(QStringLiteral("起升\n高减速\n限制器告警|0"), false);
     QCOMPARE(player->activeKeys(), QList<QString>{QStringLiteral("塔身\n左\n限制器告警")});

@@ -44,6 +44,30 @@ TestCase {
         compare(AlarmLines.route("unknown", "T|1"), null)
     }
 
+    // Each step is [band, value]; whether the last step raises an alarm already active.
+    function test_aRaiseOfAnActiveAlarmIsARepeat_data() {
+        return [
+            { tag: "first raise", steps: [["alarm", "A|1"]], repeated: false },
+            { tag: "raised again", steps: [["alarm", "A|1"], ["remind", "R|1"], ["alarm", "A|1"]],
+              repeated: true },
+            { tag: "raised after its end", steps: [["alarm", "A|1"], ["alarm", "A|0"], ["alarm", "A|1"]],
+              repeated: false },
+            { tag: "an end is no repeat", steps: [["alarm", "A|1"], ["alarm", "A|0"]], repeated: false },
+            { tag: "the same text in another band", steps: [["fault", "T|1"], ["alarm", "T|1"]],
+              repeated: false },
+            { tag: "a record raised again", steps: [["record", "L|1"], ["record", "L|1"]], repeated: true }
+        ]
+    }
+
+    function test_aRaiseOfAnActiveAlarmIsARepeat(data) {
+        var active = []
+        var last = data.steps.length - 1
+        for (var i = 0; i < last; ++i)
+            active = AlarmLines.trackActive(active, AlarmLines.route(data.steps[i][0], data.steps[i][1]))
+        compare(AlarmLines.isRepeatedRaise(active, AlarmLines.route(data.steps[last][0], data.steps[last][1])),
+                data.repeated)
+    }
+
     // Each step is [band, value]; the bottom line after the last step.
     function test_bottomLineShowsTheNewestAlarmStillActive_data() {
         return [

@@ -56,6 +56,69 @@ TestCase {
         compare(Slots.visibleTexts(level).length, 9)
     }
 
+    // The anti-collision daemon raises its standing alarms again whenever the screen
+    // reconnects: a level holds each alarm once, shown or waiting.
+    function test_anAlarmRaisedAgainWhileActiveKeepsItsOnePopup() {
+        var level = Slots.createLevel()
+        Slots.raise(level, "A")
+        Slots.raise(level, "B")
+        Slots.raise(level, "A")
+        Slots.raise(level, "A")
+        compare(Slots.visibleTexts(level), ["A", "B"])
+        compare(Slots.raise(level, "A"), 0, "raised again: the slot that shows it")
+        Slots.raise(level, "C")
+        compare(Slots.visibleTexts(level), ["A", "B", "C"])
+        Slots.withdraw(level, "A")
+        compare(Slots.visibleTexts(level), ["B", "C"])
+        compare(level.overflow, [])
+    }
+
+    function test_anAlarmRaisedAgainWhileWaitingWaitsOnce() {
+        var level = Slots.createLevel()
+        for (var i = 1; i <= 12; ++i)
+            Slots.raise(level, "a" + i)
+        compare(Slots.raise(level, "a11"), -1)
+        Slots.raise(level, "a12")
+        Slots.raise(level, "a3")
+        compare(level.overflow, ["a11", "a12"])
+        compare(Slots.visibleTexts(level).length, 10)
+        Slots.withdraw(level, "a1")
+        Slots.withdraw(level, "a2")
+        compare(level.overflow, [])
+        Slots.withdraw(level, "a3")
+        compare(Slots.visibleTexts(level).length, 9, "no copy of a waiting alarm took a slot")
+    }
+
+    // A tap acknowledges the pop-up, not the alarm: raised again it shows once more, once.
+    function test_aTappedAlarmRaisedAgainShowsOnce() {
+        var level = Slots.createLevel()
+        Slots.raise(level, "A")
+        Slots.raise(level, "B")
+        Slots.dismiss(level, 0)
+        compare(Slots.visibleTexts(level), ["B"])
+        Slots.raise(level, "A")
+        Slots.raise(level, "A")
+        compare(Slots.visibleTexts(level), ["A", "B"])
+    }
+
+    // As the shell hands them over, with the room for eight pop-ups shared by the levels.
+    function test_raisesAgainTakeNoRoomOnTheBoard() {
+        var dialog = createTemporaryObject(dialogComponent, this, { availableHeight: 1230 })
+        for (var round = 0; round < 3; ++round) {
+            dialog.warningChoose(1, "fault", true)
+            for (var i = 1; i <= 6; ++i)
+                dialog.warningChoose(2, "alarm " + i, true)
+            dialog.warningChoose(3, "reminder", true)
+        }
+        compare(dialog.visibleTexts(1), ["fault"])
+        compare(dialog.visibleTexts(2).length, 6)
+        compare(dialog.visibleTexts(3), ["reminder"])
+        compare(dialog.waitingAlarms(2), [])
+        compare(dialog.waitingAlarms(3), [])
+        dialog.warningChoose(2, "alarm 1", false)
+        compare(dialog.visibleTexts(2).length, 5)
+    }
+
     function test_tappedPopupFreesItsSlot() {
         var level = Slots.createLevel()
         Slots.raise(level, "a")

@@ -93,6 +93,37 @@ TestCase {
         compare(shell.bottomLineText.text, "N/A")
     }
 
+    // Rows of the device-status record that end with `text`.
+    function recordsEndingWith(text) {
+        var rows = 0
+        for (var i = 0; i < shell.deviceItem.records.count; ++i) {
+            var row = shell.deviceItem.records.rowAt(i).mtext
+            if (row.length >= text.length && row.substring(row.length - text.length) === text)
+                ++rows
+        }
+        return rows
+    }
+
+    // After each reconnection of the bus the anti-collision daemon raises its standing alarms
+    // again: one pop-up and one record of the beginning each, whatever came between.
+    function test_anAlarmRaisedAgainKeepsOnePopupAndOneRecord() {
+        loadShell(500)
+        api.towerAlarmChanged("A|1")
+        api.towerAlarmChanged("B|1")
+        api.towerAlarmChanged("A|1")
+        api.towerAlarmChanged("A|1")
+        compare(shell.alarmWidgetShow.visibleTexts(2), ["A", "B"])
+        compare(recordsEndingWith("A------触发"), 1)
+        compare(shell.bottomLineText.text, "A------触发", "the newest raise still shows")
+        api.towerAlarmChanged("C|1")
+        compare(shell.alarmWidgetShow.visibleTexts(2), ["A", "B", "C"])
+        api.towerAlarmChanged("A|0")
+        compare(shell.alarmWidgetShow.visibleTexts(2), ["B", "C"])
+        compare(recordsEndingWith("A------停止"), 1)
+        api.towerAlarmChanged("A|1")
+        compare(recordsEndingWith("A------触发"), 2, "a new beginning after the end is recorded")
+    }
+
     function test_liveFieldsShowMissingWhileTheAcquisitionUnitIsSilent() {
         loadShell(500)
         var data = []

@@ -2,7 +2,8 @@
 // operator. The screen's host and bridge run in the test process, the real collisiond beside
 // it, both brokers are the test's own, and a neighbouring crane "T2" publishes on the platform
 // broker at 2 Hz. Each fault must give its alarm and the grey neighbour within 10 s and end
-// when the fault ends.
+// when the fault ends. A collision alarm that stands while the local broker restarts is raised
+// again for the screen, and must still show once.
 #include "busobserver.h"
 #include "daemonprocess.h"
 #include "networkisolation.h"
@@ -47,8 +48,11 @@ constexpr int ageingTick = 500;
 constexpr int faultTimeout = 10000;
 // Ending the fault may take a reconnection to the platform broker.
 constexpr int recoveryTimeout = 20000;
+// The daemon repeats its alive report every 2 s; the report after the ageing stopped may still
+// go out, with the ticks before.
+constexpr int aliveRepeat = 2000;
 
-enum class Fault { DaemonKilled, DaemonHung, PlatformBrokerDown, NeighbourSilent };
+enum class Fault { DaemonKilled, DaemonHung, AgeingHeld, PlatformBrokerDown, NeighbourSilent };
 
 QStringList texts(const QSignalSpy &spy)
 {
@@ -70,6 +74,7 @@ private slots:
     void initTestCase();
     void faultIsSignalledAndEndsWithIt_data();
     void faultIsSignalledAndEndsWithIt();
+    void standingAlarmsShowOnceAfterTheLocalBrokerRestarts();
     void cleanupTestCase();
 
 private:
@@ -81,6 +86,9 @@ private:
     // T2 publishes from a thread of its own: a publish to a stopped broker waits for it, and
     // must not stall the screen's event loop.
     void setT2Publishing(bool on);
+    void setT2Pose(double rotation, double height);
+    // Rows of the device-status record that end with `text`.
+    int recordsEndingWith(const QString &text) const;
 
     std::unique_ptr<Mywidget> host;
     QQuickItem *root = nullptr;
@@ -90,6 +98,9 @@ private:
     PlatformPeer t2{neighbourPrefix, QStringLiteral("DEV-N1")};
     QThread t2Thread;
     QTimer *t2Publisher = nullptr;
+    // On T2's thread.
+    double t2Rotation = 90;
+    double t2Height = 2;
 };
 
 void CollisionLossTest::initTestCase()
@@ -126,7 +137,8 @@ void CollisionLossTest::initTestCase()
     t2Publisher = new QTimer;
     t2Publisher->setInterval(500);
     t2Publisher->moveToThread(&t2Thread);
-    connect(t2Publisher, &QTimer::timeout, t2Publisher, [this] { t2.publishData(90, 40, 2); });
+    connect(t2Publisher, &QTimer::timeout, t2Publisher,
+            [this] { t2.publishData(t2Rotation, 40, t2Height); });
     connect(&t2Thread, &QThread::finished, t2Publisher, &QObject::deleteLater);
     t2Thread.start();
     setT2Publishing(true);
@@ -140,6 +152,33 @@ void CollisionLossTest::setT2Publishing(bool on)
     QMetaObject::invokeMethod(
         t2Publisher, [this, on] { on ? t2Publisher->start() : t2Publisher->stop(); },
         Qt::BlockingQueuedConnection);
+}
+
+void CollisionLossTest::setT2Pose(double rotation, double height)
+{
+    QMetaObject::invokeMethod(
+        t2Publisher,
+        [this, rotation, height] {
+            t2Rotation = rotation;
+            t2Height = height;
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+int CollisionLossTest::recordsEndingWith(const QString &text) const
+{
+    QQuickItem *records = root->findChild<QQuickItem *>(QStringLiteral("alarmList"));
+    if (!records)
+        return -1;
+    int rows = 0;
+    const int count = records->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QVariant row;
+        QMetaObject::invokeMethod(records, "rowAt", Q_RETURN_ARG(QVariant, row),
+                                  Q_ARG(QVariant, index));
+        rows += row.toMap().value(QStringLiteral("mtext")).toString().endsWith(text);
+    }
+    return rows;
 }
 
 bool CollisionLossTest::startDaemon()
@@ -185,6 +224,7 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt_data()
     QTest::addColumn<int>("popupLevel");
     QTest::newRow("collisiond killed") << Fault::DaemonKilled << lost << 1;
     QTest::newRow("collisiond hung") << Fault::DaemonHung << lost << 1;
+    QTest::newRow("collisiond's ageing stopped") << Fault::AgeingHeld << lost << 1;
     QTest::newRow("platform broker down") << Fault::PlatformBrokerDown << t2Offline << 3;
     QTest::newRow("T2 silent") << Fault::NeighbourSilent << t2Offline << 3;
 }
@@ -208,6 +248,10 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt()
     case Fault::DaemonHung:
         QVERIFY(daemon->freeze());
         break;
+    case Fault::AgeingHeld:
+        // The engine's slots, the links and the alive report's thread go on.
+        QVERIFY(daemon->holdThread("JCJJ"));
+        break;
     case Fault::PlatformBrokerDown:
         QVERIFY(TestSupport::BrokerFixture::stop(TestSupport::BrokerFixture::platformPort));
         break;
@@ -224,6 +268,8 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt()
             return startDaemon();
         case Fault::DaemonHung:
             return daemon->thaw();
+        case Fault::AgeingHeld:
+            return daemon->releaseThread();
         case Fault::PlatformBrokerDown:
             return TestSupport::BrokerFixture::start(TestSupport::BrokerFixture::platformPort);
         case Fault::NeighbourSilent:
@@ -238,8 +284,9 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt()
             endFault();
     });
 
-    QTRY_VERIFY_WITH_TIMEOUT(texts(raised).contains(alarm + QStringLiteral("|1")), faultTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(t2ShownAs(QStringLiteral("offline")), faultTimeout);
+    const int timeout = fault == Fault::AgeingHeld ? faultTimeout + aliveRepeat : faultTimeout;
+    QTRY_VERIFY_WITH_TIMEOUT(texts(raised).contains(alarm + QStringLiteral("|1")), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(t2ShownAs(QStringLiteral("offline")), timeout);
     QVERIFY(popupTexts(popupLevel).contains(shownAlarm));
     if (functionLost) {
         QCOMPARE(repeating.first(), (QList<QVariant>{alarm + QStringLiteral("|1"), true}));
@@ -255,6 +302,63 @@ void CollisionLossTest::faultIsSignalledAndEndsWithIt()
     QCOMPARE(texts(raised).count(alarm + QStringLiteral("|1")), 1);
     if (functionLost)
         QCOMPARE(repeating.last(), (QList<QVariant>{alarm + QStringLiteral("|0"), false}));
+}
+
+// The daemon raises its standing alarms again each time the screen announces itself online,
+// which it does on every connection of the local bus. Two restarts of the local broker under a
+// slewing and a structure alarm: each still shows one pop-up and one record of its beginning.
+void CollisionLossTest::standingAlarmsShowOnceAfterTheLocalBrokerRestarts()
+{
+    QSignalSpy reminders(api, &QmlApi::towerRemindChanged);
+    QSignalSpy alarms(api, &QmlApi::towerAlarmChanged);
+    // The own crane as the daemon started last has not heard it yet; T2's jib over the own
+    // one, its rope down through it.
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                      PlatformPeer::dataPayload(0, 10, 5)));
+    setT2Pose(0, 20);
+    auto away = qScopeGuard([this] { setT2Pose(90, 2); });
+    auto raisedText = [](const QSignalSpy &spy) {
+        for (const QString &value : texts(spy)) {
+            if (value.endsWith(QLatin1String("|1")))
+                return value.chopped(2);
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!raisedText(reminders).isEmpty() && !raisedText(alarms).isEmpty(),
+                             faultTimeout);
+    const QString slewing = raisedText(reminders);
+    const QString structure = raisedText(alarms);
+    QVERIFY2(slewing.contains(QStringLiteral("T2")), qPrintable(slewing));
+    QVERIFY2(structure.contains(QStringLiteral("T2")), qPrintable(structure));
+    const auto raises = [](const QSignalSpy &spy, const QString &text) {
+        return texts(spy).count(text + QStringLiteral("|1"));
+    };
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        const int slewingRaises = raises(reminders, slewing);
+        const int structureRaises = raises(alarms, structure);
+        QVERIFY(TestSupport::BrokerFixture::restart(TestSupport::BrokerFixture::localPort));
+        QTRY_VERIFY_WITH_TIMEOUT(raises(reminders, slewing) > slewingRaises &&
+                                     raises(alarms, structure) > structureRaises,
+                                 recoveryTimeout);
+    }
+    QCOMPARE(popupTexts(3).count(slewing), 1);
+    QCOMPARE(popupTexts(2).count(structure), 1);
+    // A record line is the text without its line breaks.
+    const auto recorded = [](QString text) {
+        return text.remove(QLatin1Char('\n')) + QStringLiteral("------触发");
+    };
+    QCOMPARE(recordsEndingWith(recorded(slewing)), 1);
+    QCOMPARE(recordsEndingWith(recorded(structure)), 1);
+
+    // Slewing away ends each with its one pop-up.
+    away.dismiss();
+    setT2Pose(90, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(texts(reminders).contains(slewing + QStringLiteral("|0")) &&
+                                 texts(alarms).contains(structure + QStringLiteral("|0")),
+                             faultTimeout);
+    QVERIFY(!popupTexts(3).contains(slewing));
+    QVERIFY(!popupTexts(2).contains(structure));
 }
 
 void CollisionLossTest::cleanupTestCase()

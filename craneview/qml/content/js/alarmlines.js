@@ -57,6 +57,13 @@ function trackActive(active, line) {
     return next
 }
 
+// A raise of an alarm that is active already: it began once, so it adds no second record.
+function isRepeatedRaise(active, line) {
+    if (line === null || !line.raised)
+        return false
+    return active.some(function (entry) { return entry.key === line.key })
+}
+
 // The bottom line: the newest alarm still active, or `missing` when none is.
 function bottomLineOf(active, missing) {
     return active.length > 0 ? active[active.length - 1].record : missing

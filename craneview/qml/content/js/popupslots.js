@@ -7,6 +7,9 @@
 // holds, so a tap never dismisses an alarm the operator was not shown. An alarm leaves the
 // slots and the queue only when it ends: a tap hides its pop-up (the operator has seen it)
 // and lets the next waiting alarm take the slot, but never empties the queue.
+// A level holds an alarm once: a raise of one it already shows or holds waiting changes
+// nothing (the anti-collision daemon raises its standing alarms again each time the screen
+// reconnects). A tapped-away alarm is no longer held, so a later raise shows it again, once.
 
 var slotCount = 10
 var levelCount = 3
@@ -85,7 +88,20 @@ function rebalance(board) {
     }
 }
 
+// The slot that shows `msg`, or -1.
+function slotShowing(level, msg) {
+    for (var i = 0; i < level.slots.length; ++i) {
+        if (level.slots[i].visible && level.slots[i].alarm === msg)
+            return i
+    }
+    return -1
+}
+
+// The slot that shows the alarm, or -1 when it waits.
 function raise(level, msg) {
+    var shown = slotShowing(level, msg)
+    if (shown >= 0 || level.overflow.indexOf(msg) >= 0)
+        return shown
     if (occupied(level) < level.allowed) {
         for (var i = 0; i < level.slots.length; ++i) {
             if (!level.slots[i].visible) {
