@@ -15,17 +15,15 @@ const QString topicOfObstacle = QStringLiteral("Local/Obstacle");
 const QString topicOfObstacleTx = QStringLiteral("Local/Obstacle/Tx");
 const QString topicOfObstacleRx = QStringLiteral("Local/Obstacle/Rx");
 
-// An edited set that could not be sent while the link looked up is tried again after this.
-constexpr int resendIntervalMs = 3000;
-
 } // namespace
 
 TowerExternDataProxy::TowerExternDataProxy(QObject *parent)
     : TarnCommProxy(QStringLiteral("127.0.0.1:1883"), QStringLiteral("TowerExProxy"), parent)
     , _resendTimer(this)
 {
+    // An edited set that could not be sent while the link looked up, or that the store lacks,
+    // is tried again after this.
     _resendTimer.setSingleShot(true);
-    _resendTimer.setInterval(resendIntervalMs);
     QObject::connect(&_resendTimer, &QTimer::timeout, this, &TowerExternDataProxy::sendNewestSet);
     QObject::connect(this, &TarnCommProxy::linkStateChanged, this,
                      &TowerExternDataProxy::onLinkStateChanged);
@@ -35,6 +33,11 @@ TowerExternDataProxy::~TowerExternDataProxy()
 {
     // The workers may still be decoding into the set and the lock below.
     shutdown();
+}
+
+void TowerExternDataProxy::setResendInterval(int milliseconds)
+{
+    _resendIntervalMs = milliseconds;
 }
 
 TowerExternDataProxy::Snapshot TowerExternDataProxy::getObstacleData() const
@@ -74,6 +77,8 @@ bool TowerExternDataProxy::recordEdit(PolarObstacleObjectSet &&set)
         }
         _obstacleData = std::move(set);
     }
+    // A new edit may ask a store that lacked the last one again.
+    _asksAgain = 0;
     setStored(!toStore);
     return toStore;
 }
@@ -86,8 +91,9 @@ TowerExternDataProxy::TextState TowerExternDataProxy::prepareText()
         set = snapshot.data;
     }
     // What the broker took last on this link needs no second sending: the store's next set
-    // tells whether it holds it.
-    if (isLinkUp() && _inFlightNumber == 0 && _sentOnLink == _linkNumber && set == _sentSet) {
+    // tells whether it holds it. Unless that set already told that it does not.
+    if (isLinkUp() && _inFlightNumber == 0 && _sentOnLink == _linkNumber && set == _sentSet &&
+        !_storeLacksSentSet) {
         dropUnsent();
         return TextState::WithTheBroker;
     }
@@ -167,9 +173,9 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
         } else {
             // The store does not hold the edit, or a request of ours that it has not answered
             // yet will replace this set (one sent before the newest edit may undo it): the edit
-            // stays on the plan, applied to this set, and goes to the store again unless the
-            // broker took that very set last.
-            outcome = StoreOutcome::Applied;
+            // stays on the plan, applied to this set, and goes to the store again; with a request
+            // unanswered, only if the broker did not take that very set last.
+            outcome = _unanswered == 0 ? StoreOutcome::Lacking : StoreOutcome::Applied;
             _obstacleData = _unstored.appliedTo(set, _obstacleData);
         }
     }
@@ -201,12 +207,31 @@ void TowerExternDataProxy::sendNewestSet()
 {
     if (_unsentNumber == 0 || _inFlightNumber != 0 || !canSend())
         return;
-    // A set of the store made the set on its way the newest again: the broker has it now, and
-    // the store's next set tells whether the store holds it.
     if (_sentOnLink == _linkNumber && _unsentSet == _sentSet) {
-        dropUnsent();
-        emit obstacleDataSent(true);
-        return;
+        // A set of the store made the set on its way the newest again: the broker has it now,
+        // and the store's next set tells whether the store holds it.
+        if (!_storeLacksSentSet) {
+            dropUnsent();
+            emit obstacleDataSent(true);
+            return;
+        }
+        // The store has answered every request and lacks it: ask again, but not at the pace
+        // of a store that refuses the set and answers each request with its old one.
+        if (_asksAgain >= maxAsksAgain) {
+            if (_asksAgain++ == maxAsksAgain)
+                qCWarning(lcObstacleLink)
+                    << "obstacle store still lacks the edit after" << maxAsksAgain
+                    << "requests again: not asked again until the next edit or link-up";
+            return;
+        }
+        const qint64 pause = _resendIntervalMs - _sinceLastSent.elapsed();
+        if (pause > 0) {
+            _resendTimer.start(int(pause));
+            return;
+        }
+        ++_asksAgain;
+        qCInfo(lcObstacleLink) << "obstacle store lacks the edit: asking again," << _asksAgain
+                               << "of" << maxAsksAgain;
     }
     const quint64 number = _unsentNumber;
     const quint64 link = _linkNumber;
@@ -215,10 +240,13 @@ void TowerExternDataProxy::sendNewestSet()
     // Counted before it goes: the store's answer may be decoded before the acknowledgement.
     countUnanswered(+1);
     if (sendDataAcknowledged(topicOfObstacleRx, std::move(text), Qos1, false,
-                             [this, number, link](bool sent) { onSetSent(number, link, sent); }))
+                             [this, number, link](bool sent) { onSetSent(number, link, sent); })) {
         _inFlightNumber = number;
-    else
+        _storeLacksSentSet = false;
+        _sinceLastSent.start();
+    } else {
         countUnanswered(-1);
+    }
 }
 
 void TowerExternDataProxy::onSetSent(quint64 text, quint64 link, bool sent)
@@ -241,7 +269,7 @@ void TowerExternDataProxy::onSetSent(quint64 text, quint64 link, bool sent)
     emit obstacleDataSent(false);
     // With the link down the set goes when it returns; if it still looks up, try again soon.
     if (canSend())
-        _resendTimer.start();
+        _resendTimer.start(_resendIntervalMs);
 }
 
 void TowerExternDataProxy::onStoreSetTaken(StoreOutcome outcome, quint64 edit)
@@ -250,10 +278,14 @@ void TowerExternDataProxy::onStoreSetTaken(StoreOutcome outcome, quint64 edit)
         _storeSetOnThisLink = true;
     if (outcome == StoreOutcome::Held && edit == _editNumber) {
         dropUnsent();
+        _asksAgain = 0;
         setStored(true);
         return;
     }
-    if (outcome == StoreOutcome::Applied)
+    // A newer edit has its own request, which the store has yet to answer.
+    if (outcome == StoreOutcome::Lacking && edit == _editNumber)
+        _storeLacksSentSet = true;
+    if (outcome == StoreOutcome::Applied || outcome == StoreOutcome::Lacking)
         prepareText();
     sendNewestSet();
 }
@@ -263,6 +295,8 @@ void TowerExternDataProxy::onLinkStateChanged(bool up)
     // A set sent before the store's set has come may reach nobody: after a restart the broker
     // takes it before the store has subscribed again. So an edit waits for the store's set.
     _storeSetOnThisLink = false;
+    _storeLacksSentSet = false;
+    _asksAgain = 0;
     if (up)
         ++_linkNumber;
     // Answers to requests of another link come to nobody (a clean session).

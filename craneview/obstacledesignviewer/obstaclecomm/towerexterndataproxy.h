@@ -7,6 +7,7 @@
 #include "tarncommproxy.h"
 #include "unstorededit.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QReadWriteLock>
 #include <QTimer>
@@ -29,7 +30,11 @@
 // nobody receives, for example right after a restart, before the store has subscribed again. An
 // edit is sent only after the store's set has arrived on the present link; until the store holds
 // it, it is applied to every set the store sends (what is announced is the store's set with the
-// edit), and after a link-up it is sent again, applied to the store's set of then.
+// edit), and after a link-up it is sent again, applied to the store's set of then. The set the
+// broker took last on the link is not sent again unless a set of the store that came with every
+// request answered lacks the edit (the store went away and came back while the broker stayed
+// up, or it refuses the set): then it is asked again, a few times per edit and link, one
+// resend pause after the request before.
 class TowerExternDataProxy : public TarnCommProxy
 {
     Q_OBJECT
@@ -47,6 +52,12 @@ public:
     void setObstacleData(PolarObstacleObjectSet &&set);
     // No edit waits for the store. On the proxy's thread.
     bool isObstacleDataStored() const { return _stored; }
+
+    // Times a store that lacks an edit is asked again for it, per edit and link.
+    static constexpr int maxAsksAgain = 3;
+    static constexpr int defaultResendIntervalMs = 3000;
+    // The pause before a set is sent again (test seam; before the link is used).
+    void setResendInterval(int milliseconds);
 
 public slots:
     void updateObstacleData(const PolarObstacleObjectSet &obstacleSet);
@@ -71,8 +82,10 @@ protected:
     void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override;
 
 private:
-    // What a set of the store did to the edit waiting for it.
-    enum class StoreOutcome { NoEdit, Held, Applied };
+    // What a set of the store did to the edit waiting for it: held it; lacked it while a
+    // request of the link was still unanswered (the answer will tell); lacked it with every
+    // request answered (the store does not hold it).
+    enum class StoreOutcome { NoEdit, Held, Applied, Lacking };
 
     void takeObstacleMessage(const QString &payload, quint64 arrival);
     void takeWorksetMessage(const QString &payload, quint64 arrival);
@@ -122,6 +135,12 @@ private:
     PolarObstacleObjectSet _inFlightSet;
     PolarObstacleObjectSet _sentSet;
     quint64 _sentOnLink = 0;
+    // A set of the store that came with every request answered lacked the edit: the set the
+    // broker took last is not in the store.
+    bool _storeLacksSentSet = false;
+    int _asksAgain = 0;
+    QElapsedTimer _sinceLastSent;
+    int _resendIntervalMs = defaultResendIntervalMs;
     QTimer _resendTimer;
 };
 

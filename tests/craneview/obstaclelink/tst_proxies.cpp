@@ -265,6 +265,9 @@ private slots:
     void unstoredEditAppliedToTheStoresSet();
     void editMadeInAnOutageReachesTheStoreRestartedWithTheBroker_data();
     void editMadeInAnOutageReachesTheStoreRestartedWithTheBroker();
+    void editReachesTheStoreRestartedAloneWhileTheBrokerStayedUp();
+    void storeThatKeepsLackingTheEditIsAskedAFewTimesOnly();
+    void editWaitsForTheStoresSetAfterTheLinkComesUp();
     void snapshotReadersShareWritersWait();
     void destructionMidBurst();
 };
@@ -691,6 +694,8 @@ void ProxiesTest::editIsStoredOnlyOnceASetOfTheStoreHoldsIt()
     QVERIFY(requests.isConnected());
     QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")})), 1, true));
     TowerExternDataProxy tower;
+    // No second request while this test looks.
+    tower.setResendInterval(60000);
     Screen screen(tower);
     QVERIFY(connectTower(tower));
     QTRY_COMPARE(screen.sets.size(), 1);
@@ -700,7 +705,7 @@ void ProxiesTest::editIsStoredOnlyOnceASetOfTheStoreHoldsIt()
     QCOMPARE(screen.storedReports, QList<bool>{false});
 
     // A set of the store without the edit: the plan keeps it, and the same set does not go
-    // twice on one link (a store that refuses it would be asked for ever).
+    // again at once (a store that refuses it would be asked at the broker's pace).
     QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")}))));
     QTRY_COMPARE(screen.sets.size(), 2);
     QCOMPARE(namesOf(screen.sets.at(1)), (QStringList{QStringLiteral("A"), QStringLiteral("W")}));
@@ -956,6 +961,101 @@ void ProxiesTest::editMadeInAnOutageReachesTheStoreRestartedWithTheBroker()
         QCOMPARE(namesOf(screen.sets.at(i)), sent.isEmpty() ? storeAfter : sent);
     QTest::qWait(500);
     QCOMPARE(store->requests().size(), sent.isEmpty() ? 0 : 1);
+}
+
+// The store goes away and comes back while the broker stays up: the broker took the edit
+// while nobody listened, and the store's set after its return lacks it. With every request
+// answered, that set means the store does not hold it: it is asked again.
+void ProxiesTest::editReachesTheStoreRestartedAloneWhileTheBrokerStayedUp()
+{
+    auto store = std::make_unique<FakeObstacleStore>();
+    QVERIFY(store->start(storeText(wallsNamed({QStringLiteral("A")}))));
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QTRY_COMPARE(screen.sets.size(), 1);
+
+    const QByteArray kept = store->storedSet();
+    store.reset();
+    const QStringList edited{QStringLiteral("A"), QStringLiteral("W")};
+    tower.setObstacleData(wallsNamed(edited));
+    QTRY_COMPARE(screen.sentReports, QList<bool>{true});
+    QCOMPARE(screen.storedReports, QList<bool>{false});
+
+    store = std::make_unique<FakeObstacleStore>();
+    QVERIFY(store->start(kept));
+    QTRY_COMPARE_WITH_TIMEOUT(screen.storedReports, (QList<bool>{false, true}), 20000);
+    QCOMPARE(store->requests().size(), 1);
+    QCOMPARE(namesIn(store->requests().at(0)), edited);
+    QCOMPARE(namesIn(store->storedSet()), edited);
+    QCOMPARE(namesOf(tower.getObstacleData().data), edited);
+}
+
+// A store that answers every request with its old set: asked again a few times, one pause
+// apart, then no more until the next edit; the edit never counts as stored.
+void ProxiesTest::storeThatKeepsLackingTheEditIsAskedAFewTimesOnly()
+{
+    constexpr int pauseMs = 200;
+    const QString requestTopic = QStringLiteral("Local/Obstacle/Rx");
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")})), 1, true));
+    BusObserver refusing(BrokerFixture::localPort, {requestTopic});
+    QVERIFY(refusing.isConnected());
+    refusing.setResponder([](const TestSupport::ObservedMessage &) {
+        return QList<TestSupport::Publication>{
+            {obstacleTopic, storeText(wallsNamed({QStringLiteral("A")})), true}};
+    });
+    TowerExternDataProxy tower;
+    tower.setResendInterval(pauseMs);
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QTRY_COMPARE(screen.sets.size(), 1);
+
+    const int tries = 1 + TowerExternDataProxy::maxAsksAgain;
+    for (const QStringList &edited : {QStringList{"A", "W"}, QStringList{"A", "W", "X"}}) {
+        const int before = refusing.messagesOn(requestTopic).size();
+        QElapsedTimer timer;
+        timer.start();
+        tower.setObstacleData(wallsNamed(edited));
+        QVERIFY(refusing.waitForCount(requestTopic, before + tries, 20000));
+        // Not faster than the pause between them.
+        QVERIFY2(timer.elapsed() >= TowerExternDataProxy::maxAsksAgain * pauseMs,
+                 qPrintable(QString::number(timer.elapsed())));
+        // A store that refuses for a minute of pauses is asked no more.
+        QTest::qWait(15 * pauseMs);
+        QCOMPARE(refusing.messagesOn(requestTopic).size(), before + tries);
+        for (int i = before; i < before + tries; ++i)
+            QCOMPARE(namesIn(refusing.messagesOn(requestTopic).at(i).payload), edited);
+        QVERIFY(!tower.isObstacleDataStored());
+        QCOMPARE(namesOf(tower.getObstacleData().data), edited);
+    }
+    QCOMPARE(screen.storedReports, QList<bool>{false});
+}
+
+// An edit made after the link came up but before the store's set has come on it would go to
+// a store that may not listen yet (after a restart of the broker it subscribes later) and would
+// replace a set the proxy has not seen: it waits for that set and is applied to it.
+void ProxiesTest::editWaitsForTheStoresSetAfterTheLinkComesUp()
+{
+    BusObserver requests(BrokerFixture::localPort, {QStringLiteral("Local/Obstacle/Rx")});
+    QVERIFY(requests.isConnected());
+    TowerExternDataProxy tower;
+    Screen screen(tower);
+    QVERIFY(connectTower(tower));
+    QVERIFY(tower.isLinkUp());
+
+    tower.setObstacleData(wallsNamed({QStringLiteral("W")}));
+    QCOMPARE(screen.sentReports, QList<bool>{false});
+    QTest::qWait(500);
+    QVERIFY(requests.messages().isEmpty());
+
+    FakeObstacleStore store;
+    QVERIFY(store.start(storeText(wallsNamed({QStringLiteral("A")}))));
+    QTRY_COMPARE_WITH_TIMEOUT(screen.storedReports, (QList<bool>{false, true}), 20000);
+    QCOMPARE(store.requests().size(), 1);
+    // The walls shown first, then the store's.
+    QCOMPARE(namesIn(store.requests().at(0)),
+             (QStringList{QStringLiteral("W"), QStringLiteral("A")}));
+    QCOMPARE(screen.sentReports, (QList<bool>{false, true}));
 }
 
 void ProxiesTest::snapshotReadersShareWritersWait()

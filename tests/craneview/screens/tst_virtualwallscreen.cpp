@@ -2,9 +2,9 @@
 // a virtual screen (800 x 1280, Xvfb), the settings menu opened and the "虚拟墙" tile tapped.
 // The page's tower view links to the test's broker, where the keeper's work set lies and a fake
 // obstacle store holds two walls: two walls with one selected, a wall being drawn, and a
-// refused wall whose message reaches the shell's toast, and a wall stored while the broker and
-// the store are down, told as not stored until the store holds it. The pictures stay in
-// screenshots/.
+// refused wall whose message reaches the shell's toast, a wall stored while the broker and the
+// store are down, told as not stored until the store holds it, and one stored while only the
+// store is away, which reaches it when it returns. The pictures stay in screenshots/.
 #include "brokerfixture.h"
 #include "fakeobstaclestore.h"
 #include "hostedscreen.h"
@@ -15,6 +15,9 @@
 #include "starthost.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -32,6 +35,7 @@ const QColor selectedFill(0xFF, 0xFF, 0xFF);
 const QColor forbiddenRed(114, 4, 14);
 const QColor recordGreen(0x23, 0xE1, 0x42);
 const QColor toastBlue(0x41, 0x5E, 0xA0);
+const QColor statusYellow(0xFF, 0xFF, 0x00);
 
 const QString heightRefused = QStringLiteral("障碍物高度数据设置错误，请检查！");
 
@@ -58,6 +62,7 @@ private slots:
     void wallBeingDrawn();
     void refusedHeightIsToastedAt300();
     void wallStoredInAnOutageIsToldNotStored();
+    void wallStoredWhileOnlyTheStoreIsAwayReachesItWhenItReturns();
     void cleanupTestCase();
 
 private:
@@ -268,9 +273,74 @@ void VirtualWallScreenTest::wallStoredInAnOutageIsToldNotStored()
     QVERIFY(!status->isVisible());
     const QImage stored = grabUntil(
         QStringLiteral("virtualwall-wall-stored-after-restart"), [&](const QImage &picture) {
-            return countNear(picture, statusArea, QColor(Qt::red), 60) == 0;
+            // Neither the red text of the outage nor the yellow one of the link up.
+            return countNear(picture, statusArea, QColor(Qt::red), 60) == 0 &&
+                   countNear(picture, statusArea, statusYellow, 60) == 0;
         });
     QCOMPARE(countNear(stored, statusArea, QColor(Qt::red), 60), 0);
+    QCOMPARE(countNear(stored, statusArea, statusYellow, 60), 0);
+}
+
+// The store restarts while the broker stays up: the broker takes the wall while nobody
+// listens, and the store comes back with its set without it. The page says not stored until
+// the wall, asked for again, is in the store.
+void VirtualWallScreenTest::wallStoredWhileOnlyTheStoreIsAwayReachesItWhenItReturns()
+{
+    QQuickItem *status = item(QStringLiteral("linkStatus"), panel);
+    QVERIFY(status);
+    QQuickItem *points = item(QStringLiteral("pointList"), panel);
+    const int before = points->property("count").toInt();
+    // Three corners in the east.
+    const QList<QPair<QString, QString>> corners{{QStringLiteral("20"), QStringLiteral("100")},
+                                                 {QStringLiteral("35"), QStringLiteral("100")},
+                                                 {QStringLiteral("35"), QStringLiteral("140")}};
+    for (int corner = 0; corner < corners.size(); ++corner) {
+        QVERIFY(typePoint(corners.at(corner).first, corners.at(corner).second));
+        QVERIFY(tap(item(QStringLiteral("confirmButton"), panel)));
+        QTRY_COMPARE_WITH_TIMEOUT(points->property("count").toInt(), before + corner + 1, 5000);
+    }
+    QQuickItem *ban = item(QStringLiteral("banButton"), panel);
+    if (ban->property("mlabel").toString() != QStringLiteral("是")) {
+        QVERIFY(tap(ban));
+        QTRY_COMPARE_WITH_TIMEOUT(ban->property("mlabel"), QVariant(QStringLiteral("是")), 5000);
+    }
+
+    const QByteArray walls = store->storedSet();
+    store.reset();
+    QVERIFY(tap(item(QStringLiteral("finishButton"), panel)));
+    QTRY_COMPARE_WITH_TIMEOUT(designView->property("obstaclesStored").toBool(), false, 5000);
+    QVERIFY(designView->property("linkConnected").toBool());
+    QCOMPARE(status->property("text").toString(), QStringLiteral("虚拟墙尚未存入障碍物服务"));
+    item(QStringLiteral("cueWeighet"))->setProperty("visible", false);
+    const QRect statusArea(toScreen(status->mapToScene(QPointF(0, 0))), QSize(300, 24));
+    // In yellow while the link is up.
+    const QImage away =
+        grabUntil(QStringLiteral("virtualwall-store-away"), [&](const QImage &picture) {
+            return countNear(picture, statusArea, statusYellow, 60) > 50;
+        });
+    QVERIFY2(countNear(away, statusArea, statusYellow, 60) > 50, "no status in yellow");
+
+    store = std::make_unique<TestPeers::FakeObstacleStore>();
+    QVERIFY(store->start(walls));
+    QTRY_VERIFY_WITH_TIMEOUT(designView->property("obstaclesStored").toBool(), 30000);
+    QCOMPARE(store->requests().size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(store->storedSet())
+                 .object()
+                 .value(QStringLiteral("obstacles"))
+                 .toArray()
+                 .size(),
+             QJsonDocument::fromJson(walls)
+                     .object()
+                     .value(QStringLiteral("obstacles"))
+                     .toArray()
+                     .size() +
+                 1);
+    QVERIFY(!status->isVisible());
+    const QImage stored = grabUntil(
+        QStringLiteral("virtualwall-stored-after-store-return"), [&](const QImage &picture) {
+            return countNear(picture, statusArea, statusYellow, 60) == 0;
+        });
+    QCOMPARE(countNear(stored, statusArea, statusYellow, 60), 0);
 }
 
 void VirtualWallScreenTest::cleanupTestCase()
