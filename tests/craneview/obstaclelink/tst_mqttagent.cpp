@@ -150,6 +150,7 @@ private slots:
     void dispatchRunsOnTheCallersThread();
     void consumedMessagesAreTakenOneByOne();
     void destructionWaitsForARunningHandler();
+    void twoDisconnectsAtOnceBothReturn();
     void pipelineComponentPublishesThroughItsAgent();
 };
 
@@ -642,6 +643,39 @@ void MqttAgentTest::consumedMessagesAreTakenOneByOne()
     QVERIFY(!agent->getMessage(0));
     QVERIFY(agent->stopConsuming());
     agent->stop();
+}
+
+// A connection that comes up after a stop is closed again by the connection callback on the
+// library's thread, so a stop can meet a second disconnect at the same moment. Of two
+// disconnects the library ends only one; neither caller may be left waiting.
+void MqttAgentTest::twoDisconnectsAtOnceBothReturn()
+{
+    constexpr int rounds = 3;
+    // Left behind on purpose if a disconnect hangs: the stuck thread still uses it.
+    auto *agent = quietAgent(uniqueId("twice")).release();
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(agent->connect());
+        std::atomic<int> waiting{2};
+        std::atomic<int> returned{0};
+        auto disconnect = [agent, &waiting, &returned] {
+            --waiting;
+            while (waiting > 0)
+                std::this_thread::yield();
+            agent->disconnect();
+            ++returned;
+        };
+        std::thread first(disconnect);
+        std::thread second(disconnect);
+        if (!QTest::qWaitFor([&] { return returned == 2; }, 10000)) {
+            first.detach();
+            second.detach();
+            QFAIL(qPrintable(QStringLiteral("a disconnect still waits in round %1").arg(round)));
+        }
+        first.join();
+        second.join();
+        QVERIFY(!agent->isConnected());
+    }
+    delete agent;
 }
 
 void MqttAgentTest::destructionWaitsForARunningHandler()

@@ -23,6 +23,8 @@ constexpr int subscribeQos = 1;
 // How long the publish loop waits for room in the client's buffer: 2000 x 1 ms.
 constexpr int busyRetries = 2000;
 constexpr std::chrono::milliseconds busyPause(1);
+// As long as a connect may take.
+constexpr std::chrono::seconds disconnectWait(4);
 
 // A JSON string literal of `text`: the client id goes into the status texts verbatim.
 std::string jsonString(const std::string &text)
@@ -180,11 +182,8 @@ MqttAgent::~MqttAgent()
 {
     _shouldBeConnected = false;
     MqttAgentLoop::quit();
-    try {
-        if (_client->is_connected())
-            _client->disconnect()->wait();
-    } catch (const mqtt::exception &) {
-    }
+    if (_client->is_connected())
+        disconnectAndWait();
     // The client goes before the members its callbacks use; a callback already running
     // finishes first (it holds the lock), later ones find the agent closing.
     {
@@ -341,7 +340,31 @@ bool MqttAgent::disconnect()
         setNoError();
         return true;
     }
-    return waitFor([this] { return _client->disconnect(); });
+    return disconnectAndWait();
+}
+
+bool MqttAgent::disconnectAndWait()
+{
+    // A connection that came up after a stop is closed by the connection callback on the
+    // library's thread. Of two disconnects at the same time the library may never end the
+    // second one's token, so the wait is bounded and the client's state then decides.
+    try {
+        mqtt::token_ptr token = _client->disconnect();
+        if (token->wait_for(disconnectWait))
+            return setErrorCode(token->get_return_code()) == noError();
+    } catch (const mqtt::exception &exception) {
+        if (isConnected()) {
+            recordFailure(exception);
+            return false;
+        }
+    }
+    if (isConnected()) {
+        logLine("disconnect from " + _url + " did not end.");
+        setErrorCode(codeGenericFailure);
+        return false;
+    }
+    setNoError();
+    return true;
 }
 
 bool MqttAgent::subscribe(const std::string &topic)

@@ -128,6 +128,8 @@ private:
     LoopHandler createDefaultHandler(PublishFailedHandler failedHandler);
     void logLine(const std::string &text) const;
     template <typename Operation> bool waitFor(Operation &&operation);
+    // Disconnects and waits a bounded time for the end.
+    bool disconnectAndWait();
     void recordFailure(const mqtt::exception &exception);
 
     const std::string _url;
