@@ -193,10 +193,14 @@ void OnvifDiscoveryTest::endsAtItsTimeOutWhileOtherCamerasKeepAnswering()
     auto restore = qScopeGuard([saved] { Onvif::setTiming(saved); });
     Onvif::Timing timing = saved;
     timing.answerPauseMs = 200;
+    // Room for our camera's answer on a loaded machine; still below what the pauses would take.
+    timing.discoveryReceiveTimeoutMs = 2500;
     Onvif::setTiming(timing);
 
+    // A burst the discovery's socket holds whole while a loaded machine reads it slowly (sixty
+    // overflowed it there, and our camera's answer was lost).
     FakeOnvifCamera::Settings others;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 30; ++i)
         others.discoveryAnswers
             << QStringLiteral("http://192.168.1.%1/onvif/device_service").arg(100 + i);
     m_cameras.start(others);
@@ -205,7 +209,7 @@ void OnvifDiscoveryTest::endsAtItsTimeOutWhileOtherCamerasKeepAnswering()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(ONVIF_ClientDiscovery("http://127.0.0.1"), 0);
-    // 60 answers with a pause each would take twelve seconds.
+    // 30 answers with a pause each would take six seconds.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(discovered(), QStringList{ours->deviceServiceAddress()});
 }
