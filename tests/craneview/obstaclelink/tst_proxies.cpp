@@ -102,26 +102,45 @@ protected:
     }
 };
 
-// The tower proxy, counting the messages its workers have finished (readiness probes aside).
+// The tower proxy, counting the messages its workers have finished (readiness probes aside),
+// and among them the store's sets.
 class CountingTower : public TowerExternDataProxy
 {
 public:
     using TowerExternDataProxy::lock;
     ~CountingTower() override { shutdown(); }
     int finished() const { return _finished; }
+    int storeSetsFinished() const { return _storeSetsFinished; }
 
 protected:
     void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override
     {
         const bool probe = payload == QLatin1String("probe");
+        const bool storeSet = topic == obstacleTopic;
         TowerExternDataProxy::dataArrived(std::move(topic), std::move(payload), arrival);
-        if (!probe)
-            ++_finished;
+        if (probe)
+            return;
+        ++_finished;
+        if (storeSet)
+            ++_storeSetsFinished;
     }
 
 private:
     std::atomic<int> _finished{0};
+    std::atomic<int> _storeSetsFinished{0};
 };
+
+// The screen sees a store's set as soon as the worker announces it, a moment before the worker
+// hands it to the tower's own thread; an edit made in that moment waits for the set, as after a
+// link-up, and is told as not sent first. Waits until the tower's thread has taken `count` sets.
+bool waitUntilStoreSetsTaken(CountingTower &tower, int count)
+{
+    if (!QTest::qWaitFor([&] { return tower.storeSetsFinished() >= count; }, 5000))
+        return false;
+    // The worker handed the set over before it was counted.
+    QCoreApplication::sendPostedEvents(&tower, QEvent::MetaCall);
+    return true;
+}
 
 // The tower proxy with the broker's acknowledgements held until the test lets each go, so that
 // they, the store's answers and the edits can be put in any order. It records every set it
@@ -608,10 +627,11 @@ void ProxiesTest::editedSetReachesTheStoreAndComesBack()
 {
     FakeObstacleStore store;
     QVERIFY(store.start(fixture(QStringLiteral("obstacles_two_walls.json"))));
-    TowerExternDataProxy tower;
+    CountingTower tower;
     Screen screen(tower);
     QVERIFY(connectTower(tower));
     QTRY_COMPARE(screen.sets.size(), 1);
+    QVERIFY(waitUntilStoreSetsTaken(tower, 1));
     QTRY_VERIFY(tower.isLinkUp());
 
     PolarObstacleObjectSet edited = screen.sets.at(0);
@@ -693,12 +713,13 @@ void ProxiesTest::editIsStoredOnlyOnceASetOfTheStoreHoldsIt()
     BusObserver requests(BrokerFixture::localPort, {QStringLiteral("Local/Obstacle/Rx")});
     QVERIFY(requests.isConnected());
     QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")})), 1, true));
-    TowerExternDataProxy tower;
+    CountingTower tower;
     // No second request while this test looks.
     tower.setResendInterval(60000);
     Screen screen(tower);
     QVERIFY(connectTower(tower));
     QTRY_COMPARE(screen.sets.size(), 1);
+    QVERIFY(waitUntilStoreSetsTaken(tower, 1));
 
     tower.setObstacleData(wallsNamed({QStringLiteral("A"), QStringLiteral("W")}));
     QTRY_COMPARE(screen.sentReports, QList<bool>{true});
@@ -970,10 +991,11 @@ void ProxiesTest::editReachesTheStoreRestartedAloneWhileTheBrokerStayedUp()
 {
     auto store = std::make_unique<FakeObstacleStore>();
     QVERIFY(store->start(storeText(wallsNamed({QStringLiteral("A")}))));
-    TowerExternDataProxy tower;
+    CountingTower tower;
     Screen screen(tower);
     QVERIFY(connectTower(tower));
     QTRY_COMPARE(screen.sets.size(), 1);
+    QVERIFY(waitUntilStoreSetsTaken(tower, 1));
 
     const QByteArray kept = store->storedSet();
     store.reset();

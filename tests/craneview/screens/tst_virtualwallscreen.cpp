@@ -324,17 +324,14 @@ void VirtualWallScreenTest::wallStoredWhileOnlyTheStoreIsAwayReachesItWhenItRetu
     QVERIFY(store->start(walls));
     QTRY_VERIFY_WITH_TIMEOUT(designView->property("obstaclesStored").toBool(), 30000);
     QCOMPARE(store->requests().size(), 1);
-    QCOMPARE(QJsonDocument::fromJson(store->storedSet())
-                 .object()
-                 .value(QStringLiteral("obstacles"))
-                 .toArray()
-                 .size(),
-             QJsonDocument::fromJson(walls)
-                     .object()
-                     .value(QStringLiteral("obstacles"))
-                     .toArray()
-                     .size() +
-                 1);
+    const auto wallCount = [](const QByteArray &set) {
+        return QJsonDocument::fromJson(set)
+            .object()
+            .value(QStringLiteral("obstacles"))
+            .toArray()
+            .size();
+    };
+    QCOMPARE(wallCount(store->storedSet()), wallCount(walls) + 1);
     QVERIFY(!status->isVisible());
     const QImage stored = grabUntil(
         QStringLiteral("virtualwall-stored-after-store-return"), [&](const QImage &picture) {

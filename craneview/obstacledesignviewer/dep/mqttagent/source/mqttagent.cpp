@@ -23,8 +23,8 @@ constexpr int subscribeQos = 1;
 // How long the publish loop waits for room in the client's buffer: 2000 x 1 ms.
 constexpr int busyRetries = 2000;
 constexpr std::chrono::milliseconds busyPause(1);
-// As long as a connect may take.
-constexpr std::chrono::seconds disconnectWait(4);
+// How long a connect may take; a disconnect is waited for as long.
+constexpr std::chrono::seconds connectTimeout(4);
 
 // A JSON string literal of `text`: the client id goes into the status texts verbatim.
 std::string jsonString(const std::string &text)
@@ -284,7 +284,7 @@ mqtt::connect_options MqttAgent::connectOptions() const
     mqtt::connect_options options;
     options.set_keep_alive_interval(std::chrono::seconds(4));
     options.set_automatic_reconnect(std::chrono::seconds(1), std::chrono::seconds(4));
-    options.set_connect_timeout(std::chrono::seconds(4));
+    options.set_connect_timeout(connectTimeout);
     options.set_mqtt_version(MQTTVERSION_3_1_1);
     if (const MessageCreator will = willMessageCreator())
         options.set_will_message(will());
@@ -350,7 +350,7 @@ bool MqttAgent::disconnectAndWait()
     // second one's token, so the wait is bounded and the client's state then decides.
     try {
         mqtt::token_ptr token = _client->disconnect();
-        if (token->wait_for(disconnectWait))
+        if (token->wait_for(connectTimeout))
             return setErrorCode(token->get_return_code()) == noError();
     } catch (const mqtt::exception &exception) {
         if (isConnected()) {
