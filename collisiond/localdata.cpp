@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -175,7 +176,7 @@ void LocalData::onReceived(const QMQTT::Message &message)
         break;
     case LocalTopic::ScreenAnnouncement:
         if (isScreenOnlineReport(object))
-            emit ScreenOnlineSignal();
+            onScreenOnline();
         break;
     case LocalTopic::Collide:
     case LocalTopic::Other:
@@ -234,24 +235,35 @@ void LocalData::announcePlatformIdentity()
 void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered)
 {
     Q_UNUSED(top) // the alarm always goes to the own crane's screen
-    if (!m_linkUp) {
-        const auto sameAlarm = [&alarm, level](const Withdrawal &held) {
-            return held.alarm == alarm && held.level == level;
-        };
-        // A new raise of the same alarm supersedes a withdrawal held for it.
-        m_heldWithdrawals.erase(
-            std::remove_if(m_heldWithdrawals.begin(), m_heldWithdrawals.end(), sameAlarm),
-            m_heldWithdrawals.end());
-        if (!triggered) {
-            if (m_heldWithdrawals.size() >= heldWithdrawalLimit) {
-                qWarning() << "alarm withdrawal held too long, dropped:"
-                           << m_heldWithdrawals.first().alarm;
-                m_heldWithdrawals.removeFirst();
-            }
-            m_heldWithdrawals.append({alarm, level});
-        }
-    }
+    if (!m_linkUp)
+        keepEnd(m_heldWithdrawals, "held too long", alarm, level, triggered);
+    keepEnd(m_endsSinceScreenOnline, "kept for the screen too long", alarm, level, triggered);
     publishAlarm(alarm, level, triggered);
+}
+
+void LocalData::keepEnd(QList<Withdrawal> &ends, const char *kept, const QString &alarm, int level,
+                        bool triggered)
+{
+    const auto sameAlarm = [&alarm, level](const Withdrawal &end) {
+        return end.alarm == alarm && end.level == level;
+    };
+    ends.erase(std::remove_if(ends.begin(), ends.end(), sameAlarm), ends.end());
+    if (triggered)
+        return;
+    if (ends.size() >= heldWithdrawalLimit) {
+        qWarning().nospace() << "alarm withdrawal " << kept << ", dropped: " << ends.first().alarm;
+        ends.removeFirst();
+    }
+    ends.append({alarm, level});
+}
+
+void LocalData::onScreenOnline()
+{
+    const QList<Withdrawal> ends = std::exchange(m_endsSinceScreenOnline, {});
+    for (const Withdrawal &end : ends)
+        publishAlarm(end.alarm, end.level, false);
+    republishLastAttitude();
+    emit ScreenOnlineSignal();
 }
 
 void LocalData::publishAlarm(const QString &alarm, int level, bool triggered)
@@ -268,6 +280,7 @@ void LocalData::onLinkConnected()
     for (const Withdrawal &withdrawal : held)
         publishAlarm(withdrawal.alarm, withdrawal.level, false);
     republishRetainedReports();
+    republishLastAttitude();
     emit LocalLinkConnectedSignal();
 }
 
@@ -277,6 +290,12 @@ void LocalData::republishRetainedReports()
     // was down was dropped: a screen subscribing now would get no neighbour list.
     for (auto report = m_retainedReports.cbegin(); report != m_retainedReports.cend(); ++report)
         onRegDevice(report.key(), report.value());
+}
+
+void LocalData::republishLastAttitude()
+{
+    if (!m_lastAttitude.isEmpty())
+        onRegDevice(attitudeTopic, m_lastAttitude);
 }
 
 void LocalData::onLinkDisconnected()
@@ -292,6 +311,7 @@ void LocalData::VicinityAttributeSlots(QString string)
 
 void LocalData::VicinityAttitudeSlots(QString string)
 {
+    m_lastAttitude = string;
     onRegDevice(attitudeTopic, string);
 }
 

@@ -38,7 +38,8 @@ public:
 
     FoundationData ownRecord() const { return founData; }
 
-    // Withdrawals kept while the local bus is down; beyond this the oldest is dropped.
+    // Withdrawals kept while the local bus is down, and ends kept until the screen's next
+    // online report; beyond this the oldest is dropped.
     static constexpr int heldWithdrawalLimit = 1000;
 
 public slots:
@@ -58,7 +59,8 @@ signals:
     // The local bus is (again) connected: the engine raises its raised alarms once more.
     void LocalLinkConnectedSignal();
     // The screen announced itself online; it may have come back after the alarms were raised
-    // again on the reconnection, so the engine raises them once more.
+    // again on the reconnection, so the engine raises them once more. The ends since its
+    // previous announcement and the last attitude report have gone to it just before.
     void ScreenOnlineSignal();
 
 protected:
@@ -71,14 +73,20 @@ private:
     void onIdentity(const QMQTT::Message &message, const QJsonObject &object);
     void onDeviceId(const QJsonObject &object);
     void announcePlatformIdentity();
+    void onScreenOnline();
     void publishAlarm(const QString &alarm, int level, bool triggered);
     void republishRetainedReports();
+    void republishLastAttitude();
 
     struct Withdrawal
     {
         QString alarm;
         int level = 0;
     };
+    // Keeps the end of an alarm in `ends`, once; a raise of the same alarm takes it out. `kept`
+    // names the list in the warning when its oldest end gives way.
+    static void keepEnd(QList<Withdrawal> &ends, const char *kept, const QString &alarm, int level,
+                        bool triggered);
 
     FoundationData founData;
     bool m_linkUp = false;
@@ -86,6 +94,14 @@ private:
     // lost there is raised again by the engine after the reconnection; a withdrawal lost
     // there would leave the screen showing an alarm that has ended, so it is kept.
     QList<Withdrawal> m_heldWithdrawals;
+    // Every end since the screen last announced itself online. The screen may have been off
+    // the bus when one went out (its connection lost, or its subscription not yet renewed when
+    // the ends held above went), so they go again with its next announcement; an end it has
+    // seen changes nothing there.
+    QList<Withdrawal> m_endsSinceScreenOnline;
+    // The last attitude report: it goes only when an angle changes and is not retained, so a
+    // neighbour standing still would be drawn where it stood before a reconnection.
+    QString m_lastAttitude;
     // The last text of each retained report (topic -> text), sent again on every connection.
     QMap<QString, QString> m_retainedReports;
 };

@@ -230,6 +230,8 @@ public:
     PTZContrlPos3D *autoFollowWorker() const { return camerFront; }
     Rtsp *scanWorker() const { return cameraRtsp; }
     PtzManualControl *manualPtzWorker() const { return cameraPtz; }
+    MqttThread *busThread() const { return mqttApi; }
+    BroadcastAlarm *voicePlayer() const { return playAlarm; }
     // Test seams of the camera timers: the scan retry after a failed discovery (30 s), the
     // auto-follow resume after a manual move (30 s) and the face camera's silence (30 s).
     void setScanRetryInterval(int milliseconds);
@@ -522,6 +524,8 @@ private:
     void cmdParseDuid(QJsonValue &value);
     void cmdParseSysteminfo(QJsonValue &value);
     void cmdParseCollideStatus(QJsonValue &value);
+    // The current-data list of the neighbours' attitudes held, in the order of the crane list.
+    QVector<QString> currentCollideData() const;
     // One alarm element raised by the bridge itself, shown and spoken like those of the bus.
     void showAlarmElement(const QJsonObject &element);
 

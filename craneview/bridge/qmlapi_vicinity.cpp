@@ -66,6 +66,26 @@ void QmlApi::getCollideListProperty(QString collidemsg)
     }
     settowerCollideList(collideList);
     m_collisionWatch->setCraneList(collideList);
+
+    // The daemon sends the attitudes before the list when it first hears a neighbour, and a
+    // neighbour standing still sends no new attitude: draw the ones already heard now.
+    const QVector<QString> collideData = currentCollideData();
+    if (collideData != m_towerCollideCurrentData)
+        settowerCollideCurrentData(collideData);
+}
+
+QVector<QString> QmlApi::currentCollideData() const
+{
+    // In the order of the crane list; a neighbour without an attitude gets no line.
+    QVector<QString> collideData;
+    for (const std::string &duid : collideManagerProperty.duidOfNeigbours()) {
+        const CraneGenericAttitude attitude = collideManagerData.attitudeOfNeighbour(duid);
+        if (attitude.isNull())
+            continue;
+        collideData.append(QString::fromStdString(duid) + QLatin1Char('|') +
+                           QString::asprintf("%.0f", attitude.slewing()));
+    }
+    return collideData;
 }
 
 void QmlApi::getCollideListData(QString collidemsg)
@@ -79,16 +99,7 @@ void QmlApi::getCollideListData(QString collidemsg)
         return;
     }
 
-    // In the order of the crane list; a neighbour without an attitude gets no line.
-    QVector<QString> collideData;
-    for (const std::string &duid : collideManagerProperty.duidOfNeigbours()) {
-        const CraneGenericAttitude attitude = collideManagerData.attitudeOfNeighbour(duid);
-        if (attitude.isNull())
-            continue;
-        collideData.append(QString::fromStdString(duid) + QLatin1Char('|') +
-                           QString::asprintf("%.0f", attitude.slewing()));
-    }
-    settowerCollideCurrentData(collideData);
+    settowerCollideCurrentData(currentCollideData());
 }
 
 void QmlApi::getCollideListStatus(QString collidemsg)

@@ -41,6 +41,7 @@ private slots:
     void safeDistanceOfZeroKeepsTheChecksOn();
     void alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards();
     void screenBackAfterTheDaemonGetsNeighbourListAndAlarm();
+    void screenOnlineHearsOnceTheEndsSinceItsPreviousReport();
     void reportsItselfAliveUntilItDies();
 
 private:
@@ -51,6 +52,8 @@ private:
     // observer hears whatever the daemon sends on its reconnection.
     std::unique_ptr<BusObserver> restartLocalBus(const QStringList &filters = {
                                                      QStringLiteral("Local/Alarm")});
+    // As craneview does on every connection of its bus client.
+    void announceScreenOnline();
 };
 
 void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
@@ -339,18 +342,74 @@ void DaemonChecksTest::screenBackAfterTheDaemonGetsNeighbourListAndAlarm()
     QVERIFY(screen.messagesOn(alarmTopic).isEmpty());
 
     // It announces itself online as craneview does: the standing alarm is raised for it.
-    QVERIFY(TestSupport::publishOnBus(
-        QStringLiteral("Local/KOSA/Tx"),
-        QStringLiteral(R"({"version":"0.1.0","timestamp":"%1","upload":"status",)"
-                       R"("status":[{"object":"KOSA", "status":"online"}]})")
-            .arg(QDateTime::currentMSecsSinceEpoch())
-            .toUtf8()));
+    announceScreenOnline();
     QVERIFY(screen.waitForTopic(alarmTopic));
     const ObservedMessage alarm = screen.messagesOn(alarmTopic).first();
     QVERIFY(!alarm.retained);
     const QJsonObject element = alarmElement(alarm);
     QCOMPARE(element.value("level").toInt(), 15);
     QCOMPARE(element.value("triggered").toBool(), true);
+}
+
+void DaemonChecksTest::announceScreenOnline()
+{
+    QVERIFY(TestSupport::publishOnBus(
+        QStringLiteral("Local/KOSA/Tx"),
+        QStringLiteral(R"({"version":"0.1.0","timestamp":"%1","upload":"status",)"
+                       R"("status":[{"object":"KOSA", "status":"online"}]})")
+            .arg(QDateTime::currentMSecsSinceEpoch())
+            .toUtf8()));
+}
+
+// The screen may have been off the bus when an alarm ended (its connection lost, or not yet
+// subscribed again when the daemon sent the ends it held): its next online report brings the
+// end again, once.
+void DaemonChecksTest::screenOnlineHearsOnceTheEndsSinceItsPreviousReport()
+{
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    const QString alarmTopic = QStringLiteral("Local/Alarm");
+    BusObserver screen(1883, {alarmTopic});
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    announceScreenOnline();
+    syncLocal();
+
+    const auto heard = [&screen, &alarmTopic] {
+        QStringList lines;
+        for (const ObservedMessage &message : screen.messagesOn(alarmTopic)) {
+            const QJsonObject element = alarmElement(message);
+            lines << element.value("detail").toString() +
+                         (element.value("triggered").toBool() ? " raised" : " ended");
+        }
+        screen.clear();
+        return lines;
+    };
+    // The jibs overlap, part and overlap again: the slewing alarm ends and begins again with the
+    // same text.
+    sendNeighbourData(neighbour, 0, 40, 2);
+    sendNeighbourData(neighbour, 90, 40, 2);
+    sendNeighbourData(neighbour, 0, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 3));
+    const QString slewing = heard().first().chopped(int(qstrlen(" raised")));
+
+    // Standing again: it is raised, not ended.
+    announceScreenOnline();
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    QTest::qWait(300);
+    QCOMPARE(heard(), QStringList{slewing + " raised"});
+
+    // Ended since that report: the next one ends it again, once, and the one after says nothing.
+    sendNeighbourData(neighbour, 90, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    QCOMPARE(heard(), QStringList{slewing + " ended"});
+    announceScreenOnline();
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    QTest::qWait(300);
+    QCOMPARE(heard(), QStringList{slewing + " ended"});
+    announceScreenOnline();
+    syncLocal();
+    QTest::qWait(300);
+    QCOMPARE(heard(), QStringList());
 }
 
 void DaemonChecksTest::reportsItselfAliveUntilItDies()

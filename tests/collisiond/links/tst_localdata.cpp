@@ -28,6 +28,37 @@ void deliver(LocalData &link, const QString &topic, const QByteArray &payload)
     link.onReceived(QMQTT::Message(0, topic, payload, 1));
 }
 
+// One publish request of the link: an alarm report as "detail level raise|clear", any other
+// text as "topic text".
+QString describe(const QList<QVariant> &call)
+{
+    const QString topic = call.at(0).toString();
+    if (topic != QLatin1String("Local/Alarm"))
+        return topic + QLatin1Char(' ') + call.at(1).toString();
+    const QJsonObject alarm = QJsonDocument::fromJson(call.at(1).toString().toUtf8())
+                                  .object()
+                                  .value("alarm")
+                                  .toArray()
+                                  .first()
+                                  .toObject();
+    return QStringLiteral("%1 %2 %3")
+        .arg(alarm.value("detail").toString())
+        .arg(alarm.value("level").toInt())
+        .arg(alarm.value("triggered").toBool() ? "raise" : "clear");
+}
+
+QStringList takeDescriptions(QSignalSpy &published)
+{
+    QStringList lines;
+    for (const QList<QVariant> &call : qAsConst(published))
+        lines << describe(call);
+    published.clear();
+    return lines;
+}
+
+const QByteArray screenOnline =
+    R"({"version":"0.1.0","timestamp":"1700000000000","upload":"status","status":[{"object":"KOSA", "status":"online"}]})";
+
 QByteArray identity(const QJsonObject &reginfo)
 {
     return QJsonDocument(QJsonObject{{"upload", "reginfo"}, {"reginfo", reginfo}}).toJson();
@@ -70,7 +101,8 @@ private slots:
     void refusesTextsThatRepeatAKey();
     void withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection();
     void withdrawalsHeldWhileTheBusIsDownAreBounded();
-    void retainedReportsAreSentAgainOnEveryConnection();
+    void lastReportsAreSentAgainOnEveryConnection();
+    void screenOnlineHearsTheEndsSinceItsPreviousReportAndTheLastAngles();
     void daemonAnnouncesItselfOnEveryConnection();
     void aliveOnlyWhileTheAgeingTicks();
     void screenOnlineAnnouncementAsksForTheAlarms_data();
@@ -318,23 +350,7 @@ void LocalDataTest::withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection()
     LocalData link;
     QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
     QSignalSpy connected(&link, &LocalData::LocalLinkConnectedSignal);
-    const auto reports = [&published] {
-        QStringList lines;
-        for (const QList<QVariant> &call : qAsConst(published)) {
-            const QJsonObject alarm = QJsonDocument::fromJson(call.at(1).toString().toUtf8())
-                                          .object()
-                                          .value("alarm")
-                                          .toArray()
-                                          .first()
-                                          .toObject();
-            lines << QStringLiteral("%1 %2 %3")
-                         .arg(alarm.value("detail").toString())
-                         .arg(alarm.value("level").toInt())
-                         .arg(alarm.value("triggered").toBool() ? "raise" : "clear");
-        }
-        published.clear();
-        return lines;
-    };
+    const auto reports = [&published] { return takeDescriptions(published); };
 
     link.onLinkConnected();
     link.AlarmSlots("A", 15, QString(), true);
@@ -369,55 +385,85 @@ void LocalDataTest::withdrawalsHeldWhileTheBusIsDownAreBounded()
     link.onLinkDisconnected();
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("held too long, dropped: \"A0\"$")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "kept for the screen too long, dropped: \"A0\"$")));
     for (int i = 0; i <= limit; ++i)
         link.AlarmSlots(QStringLiteral("A%1").arg(i), 25, QString(), false);
     published.clear();
 
-    // The oldest withdrawal gave way; the rest go out in order.
-    link.onLinkConnected();
-    QCOMPARE(published.size(), limit);
-    const auto detail = [&published](int call) {
-        return QJsonDocument::fromJson(published.at(call).at(1).toString().toUtf8())
-            .object()
-            .value("alarm")
-            .toArray()
-            .first()
-            .toObject()
-            .value("detail")
-            .toString();
+    // The oldest withdrawal gave way; the rest go out in order, on the reconnection and again
+    // when the screen announces itself.
+    const auto check = [&published, limit] {
+        QCOMPARE(published.size(), limit);
+        QCOMPARE(describe(published.first()), QStringLiteral("A1 25 clear"));
+        QCOMPARE(describe(published.last()), QStringLiteral("A%1 25 clear").arg(limit));
+        published.clear();
     };
-    QCOMPARE(detail(0), QStringLiteral("A1"));
-    QCOMPARE(detail(limit - 1), QStringLiteral("A%1").arg(limit));
+    link.onLinkConnected();
+    check();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    check();
 }
 
-void LocalDataTest::retainedReportsAreSentAgainOnEveryConnection()
+void LocalDataTest::lastReportsAreSentAgainOnEveryConnection()
 {
     LocalData link;
     QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
-    const auto sent = [&published] {
-        QStringList lines;
-        for (const QList<QVariant> &call : qAsConst(published))
-            lines << call.at(0).toString() + QLatin1Char(' ') + call.at(1).toString();
-        published.clear();
-        return lines;
-    };
     link.onLinkConnected();
-    QCOMPARE(sent(), QStringList());
+    QCOMPARE(takeDescriptions(published), QStringList());
 
     link.VicinityAttributeSlots("A1");
     link.VicinityStatusSlots("S1");
     link.VicinityAttitudeSlots("T1");
     link.VicinityAttributeSlots("A2");
+    link.onLinkDisconnected();
+    link.VicinityAttitudeSlots("T2"); // handed to the client, which drops it
     published.clear();
 
-    // The broker kept nothing across its restart: the latest retained texts go out again, the
-    // attitude (not retained) does not.
+    // The broker kept nothing across its restart, and the attitude is not retained at all: the
+    // latest texts go out again, the list before the angles.
+    const QStringList expected{"Local/Vicinity/Attribute/TEXT A2", "Local/Vicinity/Status/TEXT S1",
+                               "Local/Vicinity/Attitude/TEXT T2"};
+    link.onLinkConnected();
+    QCOMPARE(takeDescriptions(published), expected);
+    link.onLinkConnected();
+    QCOMPARE(takeDescriptions(published), expected);
+}
+
+// The screen may have been off the bus when an alarm ended or a neighbour slewed: its online
+// report brings the ends since its previous one, each once, and the last angles; the engine
+// then raises what stands.
+void LocalDataTest::screenOnlineHearsTheEndsSinceItsPreviousReportAndTheLastAngles()
+{
+    LocalData link;
+    QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
+    QSignalSpy raiseAgain(&link, &LocalData::ScreenOnlineSignal);
+    link.onLinkConnected();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published), QStringList());
+
+    link.AlarmSlots("A", 15, QString(), true);
+    link.AlarmSlots("A", 15, QString(), false);
+    link.AlarmSlots("A", 15, QString(), true);
+    link.AlarmSlots("A", 15, QString(), false); // one end per alarm
+    link.AlarmSlots("B", 25, QString(), false);
+    link.AlarmSlots("B", 25, QString(), true);  // began again: raised by the engine, not ended
+    link.AlarmSlots("A", 25, QString(), false); // another level, another alarm
+    link.VicinityAttitudeSlots("T1");
     link.onLinkDisconnected();
-    link.onLinkConnected();
-    const QStringList expected{"Local/Vicinity/Attribute/TEXT A2", "Local/Vicinity/Status/TEXT S1"};
-    QCOMPARE(sent(), expected);
-    link.onLinkConnected();
-    QCOMPARE(sent(), expected);
+    link.AlarmSlots("C", 25, QString(), false);
+    link.onLinkConnected(); // C goes now, and again below
+    published.clear();
+
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published), (QStringList{"A 15 clear", "A 25 clear", "C 25 clear",
+                                                       "Local/Vicinity/Attitude/TEXT T1"}));
+    QCOMPARE(raiseAgain.size(), 2);
+
+    // Nothing ended since: nothing is ended again.
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published), QStringList{"Local/Vicinity/Attitude/TEXT T1"});
+    QCOMPARE(raiseAgain.size(), 3);
 }
 
 void LocalDataTest::daemonAnnouncesItselfOnEveryConnection()
@@ -493,9 +539,7 @@ void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("asks");
-    const QByteArray online =
-        R"({"version":"0.1.0","timestamp":"1700000000000","upload":"status","status":[{"object":"KOSA", "status":"online"}]})";
-    QTest::newRow("screen online") << "Local/KOSA/Tx" << online << true;
+    QTest::newRow("screen online") << "Local/KOSA/Tx" << screenOnline << true;
     QTest::newRow("screen's last will")
         << "Local/KOSA/Tx"
         << QByteArray(
@@ -510,7 +554,7 @@ void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()
         << QByteArray(
                R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"QRCODE","status":"online"}]})")
         << false;
-    QTest::newRow("on the status topic") << "Local/KOSA/Status" << online << false;
+    QTest::newRow("on the status topic") << "Local/KOSA/Status" << screenOnline << false;
     QTest::newRow("not JSON") << "Local/KOSA/Tx" << QByteArray("online") << false;
 }
 

@@ -59,6 +59,7 @@ private slots:
     void currentDataFollowsCraneListOrder_data();
     void currentDataFollowsCraneListOrder();
     void refusedAttitudeReportKeepsCurrentData();
+    void attitudesHeardBeforeTheListAreDrawnWhenItComes();
     void statusListFromStatusReport_data();
     void statusListFromStatusReport();
     void statusReportWithoutArrayKeepsStatusList();
@@ -190,6 +191,23 @@ void VicinityListsTest::refusedAttitudeReportKeepsCurrentData()
     QCOMPARE(spy.count(), 0);
     QCOMPARE(api->gettowerCollideCurrentData(),
              (QVector<QString>{QStringLiteral("A1|123"), QStringLiteral("A12|-340")}));
+}
+
+// The daemon sends the attitudes before the list when it first hears a neighbour, and nothing
+// more while the neighbour stands still.
+void VicinityListsTest::attitudesHeardBeforeTheListAreDrawnWhenItComes()
+{
+    QSignalSpy spy(api, &QmlApi::towerCollideCurrentDataChanged);
+    call(api, "getCollideListData", fixture("attitude_two_neighbours.json"));
+    QCOMPARE(api->gettowerCollideCurrentData(), QVector<QString>());
+    call(api, "getCollideListProperty", fixture("vicinity_two_neighbours.json"));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.constLast().at(0).value<QVector<QString>>(),
+             (QVector<QString>{QStringLiteral("A1|123"), QStringLiteral("A12|-340")}));
+
+    // The same list again moves no jib.
+    call(api, "getCollideListProperty", fixture("vicinity_two_neighbours.json"));
+    QCOMPARE(spy.count(), 2);
 }
 
 void VicinityListsTest::statusListFromStatusReport_data()

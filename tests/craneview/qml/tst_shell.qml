@@ -124,6 +124,30 @@ TestCase {
         compare(recordsEndingWith("A------触发"), 2, "a new beginning after the end is recorded")
     }
 
+    // The anti-collision daemon ends again, on the screen's online report, what it ended since
+    // the one before: the screen may have missed it, or not.
+    function test_anAlarmEndedAgainChangesNothing() {
+        loadShell(500)
+        api.towerAlarmChanged("A|1")
+        api.towerAlarmChanged("B|1")
+        api.towerAlarmChanged("C|1")
+        api.towerAlarmChanged("A|0")
+        api.towerAlarmChanged("C|0")
+        compare(shell.bottomLineText.text, "B------触发")
+        var records = shell.deviceItem.records.count
+        api.towerAlarmChanged("A|0")
+        api.towerAlarmChanged("C|0")
+        api.towerAlarmChanged("A|0")
+        compare(shell.deviceItem.records.count, records)
+        compare(recordsEndingWith("A------停止"), 1)
+        compare(shell.alarmWidgetShow.visibleTexts(2), ["B"])
+        compare(shell.bottomLineText.text, "B------触发")
+        api.towerAlarmChanged("B|0")
+        compare(recordsEndingWith("B------停止"), 1, "the end of an alarm still shown is recorded")
+        compare(shell.alarmWidgetShow.visibleTexts(2), [])
+        compare(shell.bottomLineText.text, "N/A")
+    }
+
     function test_liveFieldsShowMissingWhileTheAcquisitionUnitIsSilent() {
         loadShell(500)
         var data = []

@@ -3,9 +3,13 @@
 // it, both brokers are the test's own, and a neighbouring crane "T2" publishes on the platform
 // broker at 2 Hz. Each fault must give its alarm and the grey neighbour within 10 s and end
 // when the fault ends. A collision alarm that stands while the local broker restarts is raised
-// again for the screen, and must still show once.
+// again for the screen, and must still show once. After any reconnection, and from the start,
+// the screen shows what collisiond holds: an alarm that ended meanwhile ends on the screen too,
+// and T2's jib is drawn where T2 last reported it.
+#include "broadcastalarm.h"
 #include "busobserver.h"
 #include "daemonprocess.h"
+#include "mqttthread.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 #include "starthost.h"
@@ -15,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJSValue>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -22,6 +27,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using TestPeers::NeighbourWorkset;
@@ -42,6 +48,12 @@ const QString platformSubscribed =
     QStringLiteral("subscribed is sucessed topic: \"F/7/0/CO1/DE1/PR1/+/+/+/#\"");
 const QString lost = QStringLiteral("防碰撞系统失效");
 const QString t2Offline = QStringLiteral("周边塔机T2离线");
+// What collisiond logs for each record of T2 it checks.
+const QString checkLine = QStringLiteral("回转到回转");
+// T2's jib as drawn on the own crane's slewing scale, for T2's slewing readings 90 and 270: in
+// its neighbour file T2 stands at offset 0 on the own slewing reading 0.
+constexpr double t2DrawnAt90 = -90;
+constexpr double t2DrawnAt270 = -270;
 // The engine ages neighbours at 500 ms here: ten silent ticks make one offline in 5 s (the
 // device's 1 s tick takes 9 to 10 s after the last record).
 constexpr int ageingTick = 500;
@@ -62,6 +74,12 @@ QStringList texts(const QSignalSpy &spy)
     return list;
 }
 
+// A record line is the text without its line breaks.
+QString recorded(QString text, const QString &state)
+{
+    return text.remove(QLatin1Char('\n')) + QStringLiteral("------") + state;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -72,9 +90,13 @@ class CollisionLossTest : public QObject
 
 private slots:
     void initTestCase();
+    void neighbourStandingStillFromTheStartIsDrawnWithItsJib();
     void faultIsSignalledAndEndsWithIt_data();
     void faultIsSignalledAndEndsWithIt();
     void standingAlarmsShowOnceAfterTheLocalBrokerRestarts();
+    void alarmsEndedWhileTheScreenIsOffTheBusEndOnItsReturn();
+    void noAlarmStaysWhenItEndsWhileTheLocalBrokerRestarts();
+    void neighbourSlewedWhileTheLocalBrokerIsDownIsDrawnAtItsNewAngle();
     void cleanupTestCase();
 
 private:
@@ -89,6 +111,18 @@ private:
     void setT2Pose(double rotation, double height);
     // Rows of the device-status record that end with `text`.
     int recordsEndingWith(const QString &text) const;
+    // T2's jib as the planform draws it: its slewing, NaN while no jib is drawn.
+    double drawnSlewingOfT2() const;
+    // Puts T2 over the own jib with its rope down through it, and returns the slewing and the
+    // structure alarm texts once the screen shows both.
+    QStringList raiseBothAlarms();
+    // Swings T2 away; returns once collisiond has checked T2 in its new pose.
+    void swingT2Away();
+    // Whether the screen shows neither alarm: no pop-up, not on the bottom line, not spoken, and
+    // `ends` records of each end.
+    bool showsEnded(const QStringList &alarms, int ends) const;
+    // Takes the screen's bus client off the bus (it does not reconnect by itself) or back.
+    void setScreenOnBus(bool on);
 
     std::unique_ptr<Mywidget> host;
     QQuickItem *root = nullptr;
@@ -147,6 +181,13 @@ void CollisionLossTest::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(t2ShownAs(QStringLiteral("online")), 15000);
 }
 
+// collisiond sends T2's attitude before the neighbour list when it first hears T2, and nothing
+// more while T2 stands still.
+void CollisionLossTest::neighbourStandingStillFromTheStartIsDrawnWithItsJib()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(drawnSlewingOfT2(), t2DrawnAt90, 5000);
+}
+
 void CollisionLossTest::setT2Publishing(bool on)
 {
     QMetaObject::invokeMethod(
@@ -179,6 +220,82 @@ int CollisionLossTest::recordsEndingWith(const QString &text) const
         rows += row.toMap().value(QStringLiteral("mtext")).toString().endsWith(text);
     }
     return rows;
+}
+
+double CollisionLossTest::drawnSlewingOfT2() const
+{
+    QQuickItem *planform = root->findChild<QQuickItem *>(QStringLiteral("mainPlanform"));
+    if (!planform)
+        return std::nan("");
+    QVariant drawn = QQmlProperty::read(planform, "neighbours");
+    if (drawn.userType() == qMetaTypeId<QJSValue>())
+        drawn = drawn.value<QJSValue>().toVariant();
+    for (const QVariant &neighbour : drawn.toList()) {
+        const QVariantMap crane = neighbour.toMap();
+        if (crane.value(QStringLiteral("name")).toString() == QLatin1String("T2"))
+            return crane.value(QStringLiteral("slewing")).toDouble();
+    }
+    return std::nan("");
+}
+
+QStringList CollisionLossTest::raiseBothAlarms()
+{
+    QSignalSpy reminders(api, &QmlApi::towerRemindChanged);
+    QSignalSpy alarms(api, &QmlApi::towerAlarmChanged);
+    // The own crane as the daemon started last has not heard it yet.
+    if (!TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                   PlatformPeer::dataPayload(0, 10, 5)))
+        return {};
+    setT2Pose(0, 20);
+    auto raisedText = [](const QSignalSpy &spy) {
+        for (const QString &value : texts(spy)) {
+            if (value.endsWith(QLatin1String("|1")))
+                return value.chopped(2);
+        }
+        return QString();
+    };
+    if (!QTest::qWaitFor(
+            [&] { return !raisedText(reminders).isEmpty() && !raisedText(alarms).isEmpty(); },
+            faultTimeout))
+        return {};
+    const QString slewing = raisedText(reminders);
+    const QString structure = raisedText(alarms);
+    if (!QTest::qWaitFor(
+            [&] { return popupTexts(3).contains(slewing) && popupTexts(2).contains(structure); },
+            faultTimeout))
+        return {};
+    return {slewing, structure};
+}
+
+void CollisionLossTest::swingT2Away()
+{
+    const int checks = daemon->countInOutput(checkLine);
+    setT2Pose(90, 2);
+    // Records already under way may still carry the old pose.
+    QVERIFY(daemon->waitForOutput(checkLine, checks + 3, faultTimeout));
+}
+
+bool CollisionLossTest::showsEnded(const QStringList &alarms, int ends) const
+{
+    const QString bottomLine =
+        QQmlProperty::read(root->findChild<QQuickItem *>(QStringLiteral("bottomLineText")), "text")
+            .toString();
+    const QList<QString> spoken = api->voicePlayer()->activeKeys();
+    for (const QString &alarm : alarms) {
+        if (popupTexts(2).contains(alarm) || popupTexts(3).contains(alarm) ||
+            bottomLine == recorded(alarm, QStringLiteral("触发")) || spoken.contains(alarm) ||
+            recordsEndingWith(recorded(alarm, QStringLiteral("停止"))) != ends)
+            return false;
+    }
+    return true;
+}
+
+void CollisionLossTest::setScreenOnBus(bool on)
+{
+    MqttClientBase *client = api->busThread()->client();
+    QMetaObject::invokeMethod(
+        client, [client, on] { on ? client->connectToHost() : client->disconnectFromHost(); },
+        Qt::BlockingQueuedConnection);
 }
 
 bool CollisionLossTest::startDaemon()
@@ -311,23 +428,11 @@ void CollisionLossTest::standingAlarmsShowOnceAfterTheLocalBrokerRestarts()
 {
     QSignalSpy reminders(api, &QmlApi::towerRemindChanged);
     QSignalSpy alarms(api, &QmlApi::towerAlarmChanged);
-    // The own crane as the daemon started last has not heard it yet; T2's jib over the own
-    // one, its rope down through it.
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
-                                      PlatformPeer::dataPayload(0, 10, 5)));
-    setT2Pose(0, 20);
+    const QStringList raised = raiseBothAlarms();
+    QCOMPARE(raised.size(), 2);
     auto away = qScopeGuard([this] { setT2Pose(90, 2); });
-    auto raisedText = [](const QSignalSpy &spy) {
-        for (const QString &value : texts(spy)) {
-            if (value.endsWith(QLatin1String("|1")))
-                return value.chopped(2);
-        }
-        return QString();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!raisedText(reminders).isEmpty() && !raisedText(alarms).isEmpty(),
-                             faultTimeout);
-    const QString slewing = raisedText(reminders);
-    const QString structure = raisedText(alarms);
+    const QString slewing = raised.at(0);
+    const QString structure = raised.at(1);
     QVERIFY2(slewing.contains(QStringLiteral("T2")), qPrintable(slewing));
     QVERIFY2(structure.contains(QStringLiteral("T2")), qPrintable(structure));
     const auto raises = [](const QSignalSpy &spy, const QString &text) {
@@ -344,12 +449,8 @@ void CollisionLossTest::standingAlarmsShowOnceAfterTheLocalBrokerRestarts()
     }
     QCOMPARE(popupTexts(3).count(slewing), 1);
     QCOMPARE(popupTexts(2).count(structure), 1);
-    // A record line is the text without its line breaks.
-    const auto recorded = [](QString text) {
-        return text.remove(QLatin1Char('\n')) + QStringLiteral("------触发");
-    };
-    QCOMPARE(recordsEndingWith(recorded(slewing)), 1);
-    QCOMPARE(recordsEndingWith(recorded(structure)), 1);
+    QCOMPARE(recordsEndingWith(recorded(slewing, QStringLiteral("触发"))), 1);
+    QCOMPARE(recordsEndingWith(recorded(structure, QStringLiteral("触发"))), 1);
 
     // Slewing away ends each with its one pop-up.
     away.dismiss();
@@ -359,6 +460,76 @@ void CollisionLossTest::standingAlarmsShowOnceAfterTheLocalBrokerRestarts()
                              faultTimeout);
     QVERIFY(!popupTexts(3).contains(slewing));
     QVERIFY(!popupTexts(2).contains(structure));
+}
+
+// The screen's connection lost while the alarms end: collisiond sends the ends to nobody, and
+// again when the screen announces itself back.
+void CollisionLossTest::alarmsEndedWhileTheScreenIsOffTheBusEndOnItsReturn()
+{
+    const QStringList raised = raiseBothAlarms();
+    QCOMPARE(raised.size(), 2);
+    const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
+    QCOMPARE(recordsEndingWith(recorded(raised.at(1), QStringLiteral("停止"))), ends);
+    TestSupport::BusObserver bus(TestSupport::BrokerFixture::localPort,
+                                 {QStringLiteral("Local/Alarm")});
+    QVERIFY(QTest::qWaitFor([&] { return bus.isConnected(); }, 5000));
+
+    setScreenOnBus(false);
+    auto back = qScopeGuard([this] { setScreenOnBus(true); });
+    swingT2Away();
+    QVERIFY(bus.waitForCount(QStringLiteral("Local/Alarm"), 2)); // both ends, to nobody else
+    QVERIFY(!showsEnded(raised, ends + 1));
+
+    back.dismiss();
+    setScreenOnBus(true);
+    QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), recoveryTimeout);
+    QCOMPARE(bus.messages().size(), 4);
+}
+
+// Each round: the alarms stand, the local broker stops, T2 swings away, the broker starts again.
+// Every other round the screen comes back after collisiond, which sends the ends it held before
+// the screen has subscribed again.
+void CollisionLossTest::noAlarmStaysWhenItEndsWhileTheLocalBrokerRestarts()
+{
+    const QString localSubscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
+    for (int round = 1; round <= 4; ++round) {
+        const QStringList raised = raiseBothAlarms();
+        QCOMPARE(raised.size(), 2);
+        const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
+        const bool screenLast = round % 2 == 1;
+
+        QVERIFY(TestSupport::BrokerFixture::stop(TestSupport::BrokerFixture::localPort));
+        if (screenLast)
+            setScreenOnBus(false);
+        auto back = qScopeGuard([this, screenLast] {
+            if (screenLast)
+                setScreenOnBus(true);
+        });
+        swingT2Away();
+        const int subscriptions = daemon->countInOutput(localSubscribed);
+        QVERIFY(TestSupport::BrokerFixture::start(TestSupport::BrokerFixture::localPort));
+        if (screenLast)
+            QVERIFY(daemon->waitForOutput(localSubscribed, subscriptions + 1, recoveryTimeout));
+        back.dismiss();
+        if (screenLast)
+            setScreenOnBus(true);
+        QTRY_VERIFY2_WITH_TIMEOUT(showsEnded(raised, ends + 1), qPrintable(QString::number(round)),
+                                  recoveryTimeout);
+    }
+}
+
+// collisiond sends T2's attitude only when it changes, and not retained: one sent while the
+// broker was down is lost, and T2 standing still sends no other.
+void CollisionLossTest::neighbourSlewedWhileTheLocalBrokerIsDownIsDrawnAtItsNewAngle()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(drawnSlewingOfT2(), t2DrawnAt90, faultTimeout);
+    QVERIFY(TestSupport::BrokerFixture::stop(TestSupport::BrokerFixture::localPort));
+    const int checks = daemon->countInOutput(checkLine);
+    setT2Pose(270, 2);
+    auto back = qScopeGuard([this] { setT2Pose(90, 2); });
+    QVERIFY(daemon->waitForOutput(checkLine, checks + 3, faultTimeout));
+    QVERIFY(TestSupport::BrokerFixture::start(TestSupport::BrokerFixture::localPort));
+    QTRY_COMPARE_WITH_TIMEOUT(drawnSlewingOfT2(), t2DrawnAt270, recoveryTimeout);
 }
 
 void CollisionLossTest::cleanupTestCase()

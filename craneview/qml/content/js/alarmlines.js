@@ -57,11 +57,31 @@ function trackActive(active, line) {
     return next
 }
 
-// A raise of an alarm that is active already: it began once, so it adds no second record.
-function isRepeatedRaise(active, line) {
-    if (line === null || !line.raised)
+// How many ended alarms are remembered: as many ends as the anti-collision daemon repeats.
+var endedLimit = 1000
+
+// The alarms ended and not raised since, oldest first, after one routed line; past
+// `endedLimit` the oldest is forgotten.
+function trackEnded(ended, line) {
+    if (line === null || line.rank < 0)
+        return ended
+    var next = ended.filter(function (key) { return key !== line.key })
+    if (!line.raised)
+        next.push(line.key)
+    if (next.length > endedLimit)
+        next.splice(0, next.length - endedLimit)
+    return next
+}
+
+// A raise of an alarm that is active already, or an end of one that has ended already (the
+// anti-collision daemon repeats both after a reconnection): it began or ended once, so it adds
+// no second record.
+function isRepeated(active, ended, line) {
+    if (line === null)
         return false
-    return active.some(function (entry) { return entry.key === line.key })
+    if (line.raised)
+        return active.some(function (entry) { return entry.key === line.key })
+    return ended.indexOf(line.key) >= 0
 }
 
 // The bottom line: the newest alarm still active, or `missing` when none is.
