@@ -403,7 +403,8 @@ void TowerViewTest::noEditBeforeTheStoreSetNorWithoutAJibLength()
     QCOMPARE(view->getUIDesignPoints().size(), 3);
     QVERIFY(view->storeDesignObstaclePoints());
     QTRY_COMPARE_WITH_TIMEOUT(store.requests().size(), 1, linkTimeoutMs);
-    QCOMPARE(requests.messagesOn(requestTopic).size(), 1);
+    // The observer is a client of its own: the store having the request does not mean it has.
+    QTRY_COMPARE(requests.messagesOn(requestTopic).size(), 1);
 }
 
 void TowerViewTest::withoutBrokerTheScreenRunsAndLinksUpLater()

@@ -638,7 +638,8 @@ void ProxiesTest::editedSetReachesTheStoreAndComesBack()
     edited.append(wall(QStringLiteral("新墙"), 5, 8.0));
     tower.setObstacleData(edited);
     QTRY_COMPARE(screen.sentReports, QList<bool>{true});
-    QCOMPARE(store.requests().size(), 1);
+    // The broker acknowledges the send before it has delivered the request to the store.
+    QTRY_COMPARE(store.requests().size(), 1);
     const QJsonObject request = QJsonDocument::fromJson(store.requests().at(0)).object();
     QCOMPARE(request.value(QStringLiteral("command")).toString(), QStringLiteral("ResetObstacle"));
     QCOMPARE(
