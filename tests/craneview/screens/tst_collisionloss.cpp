@@ -483,6 +483,8 @@ void CollisionLossTest::alarmsEndedWhileTheScreenIsOffTheBusEndOnItsReturn()
     back.dismiss();
     setScreenOnBus(true);
     QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), recoveryTimeout);
+    // The observer is a client of its own: the screen having the ends does not mean it has.
+    QVERIFY(bus.waitForCount(QStringLiteral("Local/Alarm"), 4)); // the ends went twice
     QCOMPARE(bus.messages().size(), 4);
 }
 
