@@ -2,6 +2,18 @@
 
 #include <QString>
 
+// One collision alarm as the screen tells it apart: its text and its level.
+struct CollisionAlarm
+{
+    QString alarm;
+    int level = 0;
+
+    bool operator==(const CollisionAlarm &other) const
+    {
+        return level == other.level && alarm == other.alarm;
+    }
+};
+
 // The alarm report of "Local/Alarm" with one element of kind "threshold", as indented JSON.
 // A raised alarm and its withdrawal differ only in `triggered` (and the timestamp), so the
 // screen can match the two by their text.

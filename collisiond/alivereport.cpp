@@ -41,6 +41,9 @@ AliveReport::AliveReport(int repeatIntervalMs, QObject *parent)
 void AliveReport::reportThrough(LocalData *link)
 {
     connect(link, &LocalData::LocalLinkConnectedSignal, this, &AliveReport::announce);
+    // A screen that subscribed after the announcement on the connection would otherwise wait
+    // for the next repeat, and one back within its silence limit might not hear one in time.
+    connect(link, &LocalData::ScreenOnlineSignal, this, &AliveReport::announce);
     connect(this, &AliveReport::publishSignal, link, &LocalData::onRegDevice);
 }
 

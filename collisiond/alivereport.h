@@ -35,7 +35,7 @@ public:
     explicit AliveReport(int repeatIntervalMs = defaultRepeatInterval, QObject *parent = nullptr);
 
     // Sends the reports through the local-bus link, and announces online on each of its
-    // (re)connections.
+    // (re)connections and on each online report of the screen.
     void reportThrough(LocalData *link);
     // Reports only while this count (the engine's ageing ticks, read from any thread) advances.
     // The ageing must tick more often than the report repeats.

@@ -84,18 +84,22 @@ bool Worksetdata(const QJsonObject &object, FoundationData *record)
     return false;
 }
 
-bool isScreenOnlineReport(const QJsonObject &message)
+std::optional<bool> screenStatus(const QJsonObject &message)
 {
     if (message.value(QLatin1String("upload")).toString() != QLatin1String("status"))
-        return false;
+        return std::nullopt;
     const QJsonArray elements = message.value(QLatin1String("status")).toArray();
     for (const QJsonValue &element : elements) {
         const QJsonObject status = element.toObject();
-        if (status.value(QLatin1String("object")).toString() == QLatin1String("KOSA") &&
-            status.value(QLatin1String("status")).toString() == QLatin1String("online"))
+        if (status.value(QLatin1String("object")).toString() != QLatin1String("KOSA"))
+            continue;
+        const QString state = status.value(QLatin1String("status")).toString();
+        if (state == QLatin1String("online"))
             return true;
+        if (state == QLatin1String("offline"))
+            return false;
     }
-    return false;
+    return std::nullopt;
 }
 
 QString platformDataPrefix(int type, const QString &company, const QString &department,

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 // Readers of the bus messages that describe a crane: live data, work set and identity.
 
 // Reads the pose from a live-data object into the three floats. A reading whose path is
@@ -22,9 +24,9 @@ bool Worksetdata(const QJsonObject &object, FoundationData *record);
 // department, project, vendor or owner id is not a usable topic level.
 bool parseJsonObject(const QJsonObject &message, FoundationData &record);
 
-// True for the screen's announcement that it is online: a status report ("upload" "status")
-// whose "status" array holds {"object": "KOSA", "status": "online"}.
-bool isScreenOnlineReport(const QJsonObject &message);
+// The screen's state in a status report ("upload" "status") whose "status" array holds an
+// element of the object "KOSA": true for "online", false for "offline"; nothing otherwise.
+std::optional<bool> screenStatus(const QJsonObject &message);
 
 // Platform topic prefix forms: data form F/type/0/company/department/project/vendor/owner/0/
 // and subscription form F/type/0/company/department/project/+/+/+/.

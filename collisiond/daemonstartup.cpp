@@ -26,7 +26,7 @@ DaemonWorkers startDaemonWorkers()
 {
     DaemonWorkers workers;
     workers.platformLink = new MqttThread;
-    workers.localLink = new LocalData;
+    workers.localLink = new LocalData(ScreenEnds::windowFor(screenKeepAliveSeconds()));
     workers.collisionEngine = new JCJJ(intervalFromEnvironment("CRANE_COLLISION_TICK_MS", 1000));
     workers.radioLink = new Radio;
     workers.voicePrompts = new VoiceAlarm;
@@ -60,6 +60,7 @@ DaemonWorkers startDaemonWorkers()
     workers.aliveReport->followAgeing([engine] { return engine->ageingTicks(); });
 
     engine->ConfigureStaticRead();
+    local->readStandingAlarms();
 
     platform->start();
     engine->start();

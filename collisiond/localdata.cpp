@@ -27,6 +27,8 @@ const QString attitudeTopic = QStringLiteral("Local/Vicinity/Attitude/TEXT");
 const QString statusTopic = QStringLiteral("Local/Vicinity/Status/TEXT");
 // Where the screen announces itself online (and sends its calibration requests).
 const QString screenTopic = QStringLiteral("Local/KOSA/Tx");
+// Where the screen's will says it left; the screen's camera report says there that it is on.
+const QString screenStatusTopic = QStringLiteral("Local/KOSA/Status");
 
 enum class LocalTopic {
     LiveData,
@@ -36,6 +38,7 @@ enum class LocalTopic {
     Collide,
     DeviceId,
     ScreenAnnouncement,
+    ScreenStatus,
     Other
 };
 
@@ -56,6 +59,8 @@ LocalTopic classify(const QString &topic)
         return LocalTopic::DeviceId;
     if (topic == screenTopic)
         return LocalTopic::ScreenAnnouncement;
+    if (topic == screenStatusTopic)
+        return LocalTopic::ScreenStatus;
     return LocalTopic::Other;
 }
 
@@ -87,9 +92,15 @@ void LocalClient::mqttThreadPub(const QString &type, const QString &pubMsg)
     publish(QMQTT::Message(1883, type, pubMsg.toUtf8(), 0, retain, false));
 }
 
-LocalData::LocalData(QObject *parent)
+LocalData::LocalData(qint64 screenWindowMs, QObject *parent)
     : MqttThreadBase(parent)
-{}
+    , m_screenEnds(screenWindowMs, heldWithdrawalLimit)
+{
+    m_clock.start();
+    m_screenSettle.setSingleShot(true);
+    m_screenSettle.setInterval(int(screenWindowMs));
+    connect(&m_screenSettle, &QTimer::timeout, this, &LocalData::onScreenSettled);
+}
 
 void LocalData::run()
 {
@@ -135,6 +146,23 @@ bool LocalData::ConfigureStaticRead()
     return true;
 }
 
+void LocalData::readStandingAlarms()
+{
+    const std::optional<QByteArray> text = StateFiles::read(StateFiles::standingAlarmsFile);
+    if (!text)
+        return;
+    const std::optional<QJsonArray> array =
+        StateFiles::parseArray(StateFiles::standingAlarmsFile, *text);
+    if (!array)
+        return;
+    m_heldWithdrawals = StateFiles::alarmsFromJson(*array, heldWithdrawalLimit);
+    if (!m_heldWithdrawals.isEmpty())
+        qInfo() << m_heldWithdrawals.size()
+                << "alarms of the previous run are ended on the first connection";
+    m_storedAlarms =
+        QJsonDocument(StateFiles::alarmsToJson(m_heldWithdrawals)).toJson(QJsonDocument::Compact);
+}
+
 bool LocalData::ConfigureStaticWrit()
 {
     const QByteArray text =
@@ -175,8 +203,8 @@ void LocalData::onReceived(const QMQTT::Message &message)
         onDeviceId(object);
         break;
     case LocalTopic::ScreenAnnouncement:
-        if (isScreenOnlineReport(object))
-            onScreenOnline();
+    case LocalTopic::ScreenStatus:
+        onScreenStatus(message, object);
         break;
     case LocalTopic::Collide:
     case LocalTopic::Other:
@@ -235,50 +263,103 @@ void LocalData::announcePlatformIdentity()
 void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered)
 {
     Q_UNUSED(top) // the alarm always goes to the own crane's screen
-    if (!m_linkUp)
-        keepEnd(m_heldWithdrawals, "held too long", alarm, level, triggered);
-    keepEnd(m_endsSinceScreenOnline, "kept for the screen too long", alarm, level, triggered);
-    publishAlarm(alarm, level, triggered);
+    const CollisionAlarm collision{alarm, level};
+    if (!triggered)
+        m_raised.removeAll(collision);
+    else if (!m_raised.contains(collision))
+        m_raised.append(collision);
+    m_heldWithdrawals.removeAll(collision);
+    if (!m_linkUp && !triggered) {
+        if (m_heldWithdrawals.size() >= heldWithdrawalLimit) {
+            qWarning().nospace() << "alarm withdrawal held too long, dropped: "
+                                 << m_heldWithdrawals.first().alarm;
+            m_heldWithdrawals.removeFirst();
+        }
+        m_heldWithdrawals.append(collision);
+    }
+    publishAlarm(collision, triggered);
+    storeAlarms();
 }
 
-void LocalData::keepEnd(QList<Withdrawal> &ends, const char *kept, const QString &alarm, int level,
-                        bool triggered)
+void LocalData::onScreenStatus(const QMQTT::Message &message, const QJsonObject &object)
 {
-    const auto sameAlarm = [&alarm, level](const Withdrawal &end) {
-        return end.alarm == alarm && end.level == level;
-    };
-    ends.erase(std::remove_if(ends.begin(), ends.end(), sameAlarm), ends.end());
-    if (triggered)
+    const std::optional<bool> online = screenStatus(object);
+    if (!online)
         return;
-    if (ends.size() >= heldWithdrawalLimit) {
-        qWarning().nospace() << "alarm withdrawal " << kept << ", dropped: " << ends.first().alarm;
-        ends.removeFirst();
+    if (!*online) {
+        m_screenSettle.stop();
+        m_screenEnds.screenLeft(now());
+        storeAlarms();
+    } else if (message.retain()) {
+        // On the bus some time ago, and no will since: maybe still there, maybe not yet back.
+        if (m_screenEnds.screenSeen())
+            m_screenSettle.start();
+    } else if (message.topic() == screenTopic) {
+        onScreenOnline();
     }
-    ends.append({alarm, level});
+    // The screen's camera report says online on every connection too, after its announcement.
 }
 
 void LocalData::onScreenOnline()
 {
-    const QList<Withdrawal> ends = std::exchange(m_endsSinceScreenOnline, {});
-    for (const Withdrawal &end : ends)
-        publishAlarm(end.alarm, end.level, false);
+    m_screenSettle.stop();
+    publishEnds(m_screenEnds.screenOnline());
+    storeAlarms();
     republishLastAttitude();
     emit ScreenOnlineSignal();
 }
 
-void LocalData::publishAlarm(const QString &alarm, int level, bool triggered)
+void LocalData::onScreenSettled()
 {
-    onRegDevice(alarmTopic,
-                collisionAlarmReport(alarm, level, triggered, QDateTime::currentMSecsSinceEpoch()));
+    const QList<CollisionAlarm> ends = m_screenEnds.settle();
+    if (ends.isEmpty())
+        return;
+    qInfo() << "the screen has been on the bus since the local bus connected:" << ends.size()
+            << "alarm ends go to it again and are let go";
+    publishEnds(ends);
+    storeAlarms();
+}
+
+void LocalData::publishEnds(const QList<CollisionAlarm> &ends)
+{
+    for (const CollisionAlarm &end : ends)
+        publishAlarm(end, false);
+}
+
+void LocalData::publishAlarm(const CollisionAlarm &alarm, bool triggered)
+{
+    // An end made while the bus is down goes on the reconnection, with the withdrawals held.
+    if (m_linkUp || triggered)
+        m_screenEnds.sent(alarm, triggered, now());
+    onRegDevice(alarmTopic, collisionAlarmReport(alarm.alarm, alarm.level, triggered,
+                                                 QDateTime::currentMSecsSinceEpoch()));
+}
+
+void LocalData::storeAlarms()
+{
+    QList<CollisionAlarm> alarms = m_raised;
+    const auto add = [&alarms](const QList<CollisionAlarm> &ends) {
+        for (const CollisionAlarm &end : ends) {
+            if (!alarms.contains(end))
+                alarms.append(end);
+        }
+    };
+    add(m_heldWithdrawals);
+    add(m_screenEnds.kept());
+    const QByteArray text =
+        QJsonDocument(StateFiles::alarmsToJson(alarms)).toJson(QJsonDocument::Compact);
+    if (text != m_storedAlarms && StateFiles::write(StateFiles::standingAlarmsFile, text))
+        m_storedAlarms = text;
 }
 
 void LocalData::onLinkConnected()
 {
     m_linkUp = true;
-    const QList<Withdrawal> held = m_heldWithdrawals;
-    m_heldWithdrawals.clear();
-    for (const Withdrawal &withdrawal : held)
-        publishAlarm(withdrawal.alarm, withdrawal.level, false);
+    // A broker that restarted holds no subscription of the screen's until it announces itself.
+    m_screenSettle.stop();
+    m_screenEnds.linkUp();
+    publishEnds(std::exchange(m_heldWithdrawals, {}));
+    storeAlarms();
     republishRetainedReports();
     republishLastAttitude();
     emit LocalLinkConnectedSignal();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "alarmreport.h"
 #include "foundationdata.h"
+#include "screenends.h"
 
 #include <busframe.h>
 
+#include <QElapsedTimer>
 #include <QMap>
+#include <QTimer>
 
 // Client of the local-bus link: subscribes "Local/#" on every connection and publishes with
 // its own settings (the two vicinity reports that late subscribers need are retained).
@@ -23,24 +27,33 @@ public slots:
 // identity and the device id, stores its fixed part in "localdata.txt", hands the record to
 // the collision engine, tells the platform link where to join, and publishes the collision
 // alarms and vicinity reports on the local bus. Its client leaves the daemon's offline status
-// report as its last will.
+// report as its last will. It keeps the alarms the screen may show in "alarms.txt", so that a
+// new run of the daemon ends those of the run before.
 //
 // The object lives in the main thread, where its slots run; its thread runs the client.
 class LocalData : public MqttThreadBase
 {
     Q_OBJECT
 public:
-    explicit LocalData(QObject *parent = nullptr);
+    // Withdrawals kept while the local bus is down, and ends kept for the screen; beyond this
+    // the oldest is dropped.
+    static constexpr int heldWithdrawalLimit = 1000;
+    // For the screen's keep-alive at the client's default of 60 s (ScreenEnds).
+    static constexpr qint64 defaultScreenWindowMs = ScreenEnds::windowFor(60);
+
+    explicit LocalData(qint64 screenWindowMs = defaultScreenWindowMs, QObject *parent = nullptr);
 
     // Reads "localdata.txt" into the record; a missing or unusable file keeps the defaults.
     bool ConfigureStaticRead();
     bool ConfigureStaticWrit();
 
-    FoundationData ownRecord() const { return founData; }
+    // Reads "alarms.txt": the alarms an earlier run left raised, or ended without the screen
+    // having surely heard it. Each is ended on the first connection of the local bus, as a
+    // withdrawal held while the bus is down; the engine raises anew what still stands. A
+    // missing or unusable file means none (logged). Call before the thread starts.
+    void readStandingAlarms();
 
-    // Withdrawals kept while the local bus is down, and ends kept until the screen's next
-    // online report; beyond this the oldest is dropped.
-    static constexpr int heldWithdrawalLimit = 1000;
+    FoundationData ownRecord() const { return founData; }
 
 public slots:
     void onReceived(const QMQTT::Message &message);
@@ -59,8 +72,9 @@ signals:
     // The local bus is (again) connected: the engine raises its raised alarms once more.
     void LocalLinkConnectedSignal();
     // The screen announced itself online; it may have come back after the alarms were raised
-    // again on the reconnection, so the engine raises them once more. The ends since its
-    // previous announcement and the last attitude report have gone to it just before.
+    // again on the reconnection, so the engine raises them once more and the daemon reports
+    // itself alive. The ends it may have missed and the last attitude report have gone to it
+    // just before.
     void ScreenOnlineSignal();
 
 protected:
@@ -73,32 +87,32 @@ private:
     void onIdentity(const QMQTT::Message &message, const QJsonObject &object);
     void onDeviceId(const QJsonObject &object);
     void announcePlatformIdentity();
+    void onScreenStatus(const QMQTT::Message &message, const QJsonObject &object);
     void onScreenOnline();
-    void publishAlarm(const QString &alarm, int level, bool triggered);
+    void onScreenSettled();
+    void publishAlarm(const CollisionAlarm &alarm, bool triggered);
+    void publishEnds(const QList<CollisionAlarm> &ends);
+    void storeAlarms();
     void republishRetainedReports();
     void republishLastAttitude();
-
-    struct Withdrawal
-    {
-        QString alarm;
-        int level = 0;
-    };
-    // Keeps the end of an alarm in `ends`, once; a raise of the same alarm takes it out. `kept`
-    // names the list in the warning when its oldest end gives way.
-    static void keepEnd(QList<Withdrawal> &ends, const char *kept, const QString &alarm, int level,
-                        bool triggered);
+    qint64 now() const { return m_clock.elapsed(); }
 
     FoundationData founData;
     bool m_linkUp = false;
     // Alarm reports go out at QoS 0, which the client drops while the bus is down. A raise
     // lost there is raised again by the engine after the reconnection; a withdrawal lost
     // there would leave the screen showing an alarm that has ended, so it is kept.
-    QList<Withdrawal> m_heldWithdrawals;
-    // Every end since the screen last announced itself online. The screen may have been off
-    // the bus when one went out (its connection lost, or its subscription not yet renewed when
-    // the ends held above went), so they go again with its next announcement; an end it has
-    // seen changes nothing there.
-    QList<Withdrawal> m_endsSinceScreenOnline;
+    QList<CollisionAlarm> m_heldWithdrawals;
+    // The alarms raised and not ended, as they went out.
+    QList<CollisionAlarm> m_raised;
+    // The ends the screen may have missed, sent again when it announces itself.
+    ScreenEnds m_screenEnds;
+    QElapsedTimer m_clock;
+    // Runs while a retained online report of the screen stands in for its announcement.
+    QTimer m_screenSettle;
+    // What "alarms.txt" holds: the raised alarms, the held withdrawals and the ends kept for
+    // the screen.
+    QByteArray m_storedAlarms;
     // The last attitude report: it goes only when an angle changes and is not retained, so a
     // neighbour standing still would be drawn where it stood before a reconnection.
     QString m_lastAttitude;

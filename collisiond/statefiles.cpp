@@ -220,4 +220,40 @@ QList<tBasis> engineNeighboursFromJson(const QJsonArray &array)
     return list;
 }
 
+QJsonArray alarmsToJson(const QList<CollisionAlarm> &alarms)
+{
+    QJsonArray array;
+    for (const CollisionAlarm &alarm : alarms)
+        array.append(QJsonObject{{QStringLiteral("detail"), alarm.alarm},
+                                 {QStringLiteral("level"), alarm.level}});
+    return array;
+}
+
+QList<CollisionAlarm> alarmsFromJson(const QJsonArray &array, int limit)
+{
+    QList<CollisionAlarm> alarms;
+    int skipped = 0;
+    for (const QJsonValue &element : array) {
+        const QJsonValue detail = element.toObject().value(QLatin1String("detail"));
+        const QJsonValue level = element.toObject().value(QLatin1String("level"));
+        const double number = level.toDouble();
+        if (!detail.isString() || !level.isDouble() || number != std::trunc(number) ||
+            std::abs(number) > 1e6) {
+            ++skipped;
+            continue;
+        }
+        const CollisionAlarm alarm{detail.toString(), int(number)};
+        if (alarms.contains(alarm))
+            continue;
+        if (alarms.size() >= limit) {
+            qWarning() << "alarms.txt: more than" << limit << "alarms, the rest ignored";
+            break;
+        }
+        alarms.append(alarm);
+    }
+    if (skipped > 0)
+        qWarning() << "alarms.txt:" << skipped << "elements that are no alarm skipped";
+    return alarms;
+}
+
 } // namespace StateFiles

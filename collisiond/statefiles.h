@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarmreport.h"
 #include "foundationdata.h"
 
 #include <QByteArray>
@@ -11,12 +12,14 @@
 #include <optional>
 
 // The daemon's state files in the working directory: "localdata.txt" (own crane),
-// "mymqtt.txt" (platform neighbours) and "jcjj.txt" (the collision engine's neighbours).
+// "mymqtt.txt" (platform neighbours), "jcjj.txt" (the collision engine's neighbours) and
+// "alarms.txt" (the alarms the screen may show).
 namespace StateFiles {
 
 inline const QString localDataFile = QStringLiteral("localdata.txt");
 inline const QString platformNeighboursFile = QStringLiteral("mymqtt.txt");
 inline const QString engineNeighboursFile = QStringLiteral("jcjj.txt");
+inline const QString standingAlarmsFile = QStringLiteral("alarms.txt");
 
 // Writes through a temporary file and a rename, so a crash never leaves half a file. Logs
 // "Failed to open existing file." and returns false when it cannot.
@@ -41,6 +44,11 @@ QList<FoundationData> platformNeighboursFromJson(const QJsonArray &array);
 QJsonArray engineNeighboursToJson(const QList<tBasis> &list);
 // Non-object elements and records without a device id are skipped.
 QList<tBasis> engineNeighboursFromJson(const QJsonArray &array);
+
+// "alarms.txt": one object per alarm, {"detail": text, "level": number}.
+QJsonArray alarmsToJson(const QList<CollisionAlarm> &alarms);
+// Elements that are not such an object are skipped (logged); at most `limit` are taken.
+QList<CollisionAlarm> alarmsFromJson(const QJsonArray &array, int limit);
 
 // Parses a state file text as the given JSON kind; logs and returns nothing otherwise.
 std::optional<QJsonObject> parseObject(const QString &fileName, const QByteArray &text);

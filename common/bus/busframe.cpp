@@ -2,6 +2,22 @@
 
 #include <QDebug>
 
+int screenKeepAliveSeconds()
+{
+    constexpr int defaultSeconds = 60;
+    const char *name = "CRANE_SCREEN_KEEPALIVE_S";
+    if (!qEnvironmentVariableIsSet(name))
+        return defaultSeconds;
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue(name, &ok);
+    if (!ok || seconds <= 0 || seconds > 65535) {
+        qWarning() << name << "is not a keep-alive in whole seconds (1 to 65535); using"
+                   << defaultSeconds;
+        return defaultSeconds;
+    }
+    return seconds;
+}
+
 MqttClientBase::MqttClientBase(const QString &topics, QObject *parent)
     : QMQTT::Client(QHostAddress::LocalHost, 1883, parent)
     , _topic(topics)

@@ -7,6 +7,11 @@
 #include <QThread>
 #include <QVector>
 
+// Keep-alive of the screen's (craneview's) local-bus connection, in seconds:
+// CRANE_SCREEN_KEEPALIVE_S, else 60, the client's default. collisiond reads it too: the broker
+// sends the will of a screen that stopped answering only after 1.5 of these intervals.
+int screenKeepAliveSeconds();
+
 // Connection parameters of one bus thread.
 struct UserMqttPara
 {

@@ -52,6 +52,7 @@ void MqttThread::mqttMode()
     client->setWillRetain(true);
 
     configureClient(client);
+    client->setKeepAlive(quint16(screenKeepAliveSeconds()));
     wireClient(client);
     connect(client, &QMQTT::Client::connected, client, &MqttClient::mqttThreadSub);
     connect(client, &QMQTT::Client::connected, this, &MqttThread::mqttConnectedSignal);

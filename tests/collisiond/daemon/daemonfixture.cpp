@@ -3,8 +3,11 @@
 #include <busobserver.h>
 #include <networkisolation.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 QByteArray fixture(const QString &name)
@@ -13,6 +16,16 @@ QByteArray fixture(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
+}
+
+QJsonObject alarmElement(const TestSupport::ObservedMessage &message)
+{
+    return QJsonDocument::fromJson(message.payload)
+        .object()
+        .value("alarm")
+        .toArray()
+        .first()
+        .toObject();
 }
 
 NeighbourWorkset neighbourWorkset(const QString &label)
@@ -37,6 +50,7 @@ void DaemonFixture::init()
     m_caseDirectory = QDir::current().filePath(QStringLiteral("case-%1").arg(++m_caseNumber));
     QVERIFY(QDir().mkpath(m_caseDirectory));
     m_ageingTickMs = 100;
+    m_screenKeepAliveS = 0;
 }
 
 void DaemonFixture::cleanup()
@@ -45,15 +59,18 @@ void DaemonFixture::cleanup()
         qInfo().noquote() << "daemon output:\n" << m_daemon->output().right(4000);
     m_daemon.reset();
     // The next case starts without the retained messages of this one.
-    for (const QString &topic :
-         {QStringLiteral("Local/Config/Workset"), QStringLiteral("Local/IdentityInfo"),
-          QStringLiteral("Local/DUID"), attributeTopic, statusTopic})
+    for (const QString &topic : {QStringLiteral("Local/Config/Workset"),
+                                 QStringLiteral("Local/IdentityInfo"), QStringLiteral("Local/DUID"),
+                                 QStringLiteral("Local/KOSA/Status"), attributeTopic, statusTopic})
         QVERIFY(TestSupport::publishOnBus(topic, QByteArray(), 1, true));
 }
 
 void DaemonFixture::startDaemon()
 {
     m_daemon = std::make_unique<DaemonProcess>(m_caseDirectory, m_ageingTickMs);
+    if (m_screenKeepAliveS > 0)
+        m_daemon->setEnvironmentValue(QStringLiteral("CRANE_SCREEN_KEEPALIVE_S"),
+                                      QString::number(m_screenKeepAliveS));
     QVERIFY(m_daemon->start());
     QVERIFY(m_daemon->waitForOutput(QStringLiteral("subscribed is sucessed topic: \"Local/#\"")));
 }
@@ -98,4 +115,23 @@ void DaemonFixture::sendNeighbourData(const PlatformPeer &peer, double rotation,
     const int before = m_daemon->countInOutput(checkLine);
     QVERIFY(peer.publishData(rotation, travel, height));
     QVERIFY(m_daemon->waitForOutput(checkLine, before + 1));
+}
+
+void DaemonFixture::startBesideNeighbourFarApart(const PlatformPeer &neighbour)
+{
+    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
+                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
+    setUpOwnCrane(0, 10, 5);
+    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
+    sendNeighbourData(neighbour, 90, 40, 2);
+}
+
+void DaemonFixture::announceScreenOnline()
+{
+    QVERIFY(TestSupport::publishOnBus(
+        QStringLiteral("Local/KOSA/Tx"),
+        QStringLiteral(R"({"version":"0.1.0","timestamp":"%1","upload":"status",)"
+                       R"("status":[{"object":"KOSA", "status":"online"}]})")
+            .arg(QDateTime::currentMSecsSinceEpoch())
+            .toUtf8()));
 }

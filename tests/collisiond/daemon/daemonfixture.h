@@ -6,6 +6,9 @@
 
 #include <platformpeer.h>
 
+#include <busobserver.h>
+
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -24,6 +27,8 @@ inline const QString attitudeTopic = QStringLiteral("Local/Vicinity/Attitude/TEX
 inline const QString statusTopic = QStringLiteral("Local/Vicinity/Status/TEXT");
 
 QByteArray fixture(const QString &name);
+// The one element of an alarm report.
+QJsonObject alarmElement(const TestSupport::ObservedMessage &message);
 NeighbourWorkset neighbourWorkset(const QString &label);
 bool copyFixture(const QString &name, const QString &target);
 
@@ -47,11 +52,17 @@ protected:
     // Each returns once the daemon has handled the message.
     void sendNeighbourWorkset(const PlatformPeer &peer, const NeighbourWorkset &workset);
     void sendNeighbourData(const PlatformPeer &peer, double rotation, double travel, double height);
+    // The own crane with one neighbour, T2, whose jib points away from the own one.
+    void startBesideNeighbourFarApart(const PlatformPeer &neighbour);
+    // As craneview does on every connection of its bus client.
+    void announceScreenOnline();
 
     QString m_caseDirectory;
     std::unique_ptr<DaemonProcess> m_daemon;
     // The engine's ageing tick for the next start; reset for every case.
     int m_ageingTickMs = 100;
+    // The screen's keep-alive (seconds) the next start assumes; 0: the daemon's default.
+    int m_screenKeepAliveS = 0;
     int m_caseNumber = 0;
     int m_syncNumber = 0;
 };

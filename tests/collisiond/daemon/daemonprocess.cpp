@@ -29,6 +29,13 @@ DaemonProcess::~DaemonProcess()
     stop();
 }
 
+void DaemonProcess::setEnvironmentValue(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = m_process.processEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
 bool DaemonProcess::start()
 {
     m_process.start();

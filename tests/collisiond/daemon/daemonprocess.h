@@ -14,6 +14,8 @@ public:
     explicit DaemonProcess(const QString &workingDirectory, int ageingTickMs = 100);
     ~DaemonProcess();
 
+    // Adds to the environment of the next start.
+    void setEnvironmentValue(const QString &name, const QString &value);
     bool start();
     void stop();
     // Ends the process at once (SIGKILL), as a crash would.

@@ -16,20 +16,6 @@
 using TestSupport::BusObserver;
 using TestSupport::ObservedMessage;
 
-namespace {
-
-QJsonObject alarmElement(const ObservedMessage &message)
-{
-    return QJsonDocument::fromJson(message.payload)
-        .object()
-        .value("alarm")
-        .toArray()
-        .first()
-        .toObject();
-}
-
-} // namespace
-
 class DaemonChecksTest : public DaemonFixture
 {
     Q_OBJECT
@@ -41,19 +27,14 @@ private slots:
     void safeDistanceOfZeroKeepsTheChecksOn();
     void alarmsChangedWhileTheLocalBusIsDownReachTheScreenAfterwards();
     void screenBackAfterTheDaemonGetsNeighbourListAndAlarm();
-    void screenOnlineHearsOnceTheEndsSinceItsPreviousReport();
     void reportsItselfAliveUntilItDies();
 
 private:
-    // The own crane with one neighbour, T2, whose jib points away from the own one.
-    void startBesideNeighbourFarApart(const PlatformPeer &neighbour);
     void stopLocalBus();
     // Starts the local broker and an observer of `filters` while the daemon is held, so the
     // observer hears whatever the daemon sends on its reconnection.
     std::unique_ptr<BusObserver> restartLocalBus(const QStringList &filters = {
                                                      QStringLiteral("Local/Alarm")});
-    // As craneview does on every connection of its bus client.
-    void announceScreenOnline();
 };
 
 void DaemonChecksTest::raisesAndWithdrawsCollisionAlarms()
@@ -199,15 +180,6 @@ void DaemonChecksTest::reportsSilentNeighbourOffline()
     QCOMPARE(statusOf(local.messages().last(), 1), QStringLiteral("online"));
 }
 
-void DaemonChecksTest::startBesideNeighbourFarApart(const PlatformPeer &neighbour)
-{
-    QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
-                        m_caseDirectory + QStringLiteral("/jcjj.txt")));
-    setUpOwnCrane(0, 10, 5);
-    sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
-    sendNeighbourData(neighbour, 90, 40, 2);
-}
-
 void DaemonChecksTest::keepsCheckingAfterBrokerComesBack()
 {
     startBesideNeighbourFarApart(PlatformPeer(neighbourPrefix, QStringLiteral("DEV-N1")));
@@ -349,67 +321,6 @@ void DaemonChecksTest::screenBackAfterTheDaemonGetsNeighbourListAndAlarm()
     const QJsonObject element = alarmElement(alarm);
     QCOMPARE(element.value("level").toInt(), 15);
     QCOMPARE(element.value("triggered").toBool(), true);
-}
-
-void DaemonChecksTest::announceScreenOnline()
-{
-    QVERIFY(TestSupport::publishOnBus(
-        QStringLiteral("Local/KOSA/Tx"),
-        QStringLiteral(R"({"version":"0.1.0","timestamp":"%1","upload":"status",)"
-                       R"("status":[{"object":"KOSA", "status":"online"}]})")
-            .arg(QDateTime::currentMSecsSinceEpoch())
-            .toUtf8()));
-}
-
-// The screen may have been off the bus when an alarm ended (its connection lost, or not yet
-// subscribed again when the daemon sent the ends it held): its next online report brings the
-// end again, once.
-void DaemonChecksTest::screenOnlineHearsOnceTheEndsSinceItsPreviousReport()
-{
-    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
-    startBesideNeighbourFarApart(neighbour);
-    const QString alarmTopic = QStringLiteral("Local/Alarm");
-    BusObserver screen(1883, {alarmTopic});
-    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
-    announceScreenOnline();
-    syncLocal();
-
-    const auto heard = [&screen, &alarmTopic] {
-        QStringList lines;
-        for (const ObservedMessage &message : screen.messagesOn(alarmTopic)) {
-            const QJsonObject element = alarmElement(message);
-            lines << element.value("detail").toString() +
-                         (element.value("triggered").toBool() ? " raised" : " ended");
-        }
-        screen.clear();
-        return lines;
-    };
-    // The jibs overlap, part and overlap again: the slewing alarm ends and begins again with the
-    // same text.
-    sendNeighbourData(neighbour, 0, 40, 2);
-    sendNeighbourData(neighbour, 90, 40, 2);
-    sendNeighbourData(neighbour, 0, 40, 2);
-    QVERIFY(screen.waitForCount(alarmTopic, 3));
-    const QString slewing = heard().first().chopped(int(qstrlen(" raised")));
-
-    // Standing again: it is raised, not ended.
-    announceScreenOnline();
-    QVERIFY(screen.waitForCount(alarmTopic, 1));
-    QTest::qWait(300);
-    QCOMPARE(heard(), QStringList{slewing + " raised"});
-
-    // Ended since that report: the next one ends it again, once, and the one after says nothing.
-    sendNeighbourData(neighbour, 90, 40, 2);
-    QVERIFY(screen.waitForCount(alarmTopic, 1));
-    QCOMPARE(heard(), QStringList{slewing + " ended"});
-    announceScreenOnline();
-    QVERIFY(screen.waitForCount(alarmTopic, 1));
-    QTest::qWait(300);
-    QCOMPARE(heard(), QStringList{slewing + " ended"});
-    announceScreenOnline();
-    syncLocal();
-    QTest::qWait(300);
-    QCOMPARE(heard(), QStringList());
 }
 
 void DaemonChecksTest::reportsItselfAliveUntilItDies()

@@ -23,9 +23,10 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
-void deliver(LocalData &link, const QString &topic, const QByteArray &payload)
+void deliver(LocalData &link, const QString &topic, const QByteArray &payload,
+             bool retained = false)
 {
-    link.onReceived(QMQTT::Message(0, topic, payload, 1));
+    link.onReceived(QMQTT::Message(0, topic, payload, 1, retained));
 }
 
 // One publish request of the link: an alarm report as "detail level raise|clear", any other
@@ -58,6 +59,17 @@ QStringList takeDescriptions(QSignalSpy &published)
 
 const QByteArray screenOnline =
     R"({"version":"0.1.0","timestamp":"1700000000000","upload":"status","status":[{"object":"KOSA", "status":"online"}]})";
+const QByteArray screenWill =
+    R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})";
+// What the screen's camera report leaves retained on "Local/KOSA/Status" on each connection.
+const QByteArray screenCameraReport =
+    R"({"version":"0.1.0","timestamp":1700000000000,"upload":"status","status":[{"object":"KOSA", "status":"online"},{"object":"video@camera.hoist", "status": "offline" },{"object":"video@camera.face", "status": "offline"}] })";
+
+QByteArray storedAlarms()
+{
+    QFile file(QStringLiteral("alarms.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
 
 QByteArray identity(const QJsonObject &reginfo)
 {
@@ -102,7 +114,11 @@ private slots:
     void withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection();
     void withdrawalsHeldWhileTheBusIsDownAreBounded();
     void lastReportsAreSentAgainOnEveryConnection();
-    void screenOnlineHearsTheEndsSinceItsPreviousReportAndTheLastAngles();
+    void screenHearsTheEndsItMayHaveMissedAndTheLastAngles();
+    void retainedOnlineReportKeepsTheEndsForAWhile();
+    void standingAlarmsAreStoredAndEndedByTheNextRun();
+    void unusableAlarmFileMeansNoAlarm_data();
+    void unusableAlarmFileMeansNoAlarm();
     void daemonAnnouncesItselfOnEveryConnection();
     void aliveOnlyWhileTheAgeingTicks();
     void screenOnlineAnnouncementAsksForTheAlarms_data();
@@ -121,6 +137,7 @@ void LocalDataTest::initTestCase()
 void LocalDataTest::init()
 {
     QFile::remove(QStringLiteral("localdata.txt"));
+    QFile::remove(QStringLiteral("alarms.txt"));
 }
 
 void LocalDataTest::buildsPlatformPrefixes_data()
@@ -385,8 +402,6 @@ void LocalDataTest::withdrawalsHeldWhileTheBusIsDownAreBounded()
     link.onLinkDisconnected();
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("held too long, dropped: \"A0\"$")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                           "kept for the screen too long, dropped: \"A0\"$")));
     for (int i = 0; i <= limit; ++i)
         link.AlarmSlots(QStringLiteral("A%1").arg(i), 25, QString(), false);
     published.clear();
@@ -430,40 +445,180 @@ void LocalDataTest::lastReportsAreSentAgainOnEveryConnection()
     QCOMPARE(takeDescriptions(published), expected);
 }
 
-// The screen may have been off the bus when an alarm ended or a neighbour slewed: its online
-// report brings the ends since its previous one, each once, and the last angles; the engine
-// then raises what stands.
-void LocalDataTest::screenOnlineHearsTheEndsSinceItsPreviousReportAndTheLastAngles()
+// The screen hears every end from its online report on, until its will or a new connection of
+// the bus; what went out outside that span (and what went out just before its will) comes again
+// with its next online report, once, followed by the last angles. The engine then raises what
+// stands.
+void LocalDataTest::screenHearsTheEndsItMayHaveMissedAndTheLastAngles()
 {
     LocalData link;
     QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
     QSignalSpy raiseAgain(&link, &LocalData::ScreenOnlineSignal);
     link.onLinkConnected();
-    deliver(link, "Local/KOSA/Tx", screenOnline);
-    QCOMPARE(takeDescriptions(published), QStringList());
-
-    link.AlarmSlots("A", 15, QString(), true);
-    link.AlarmSlots("A", 15, QString(), false);
-    link.AlarmSlots("A", 15, QString(), true);
-    link.AlarmSlots("A", 15, QString(), false); // one end per alarm
-    link.AlarmSlots("B", 25, QString(), false);
-    link.AlarmSlots("B", 25, QString(), true);  // began again: raised by the engine, not ended
-    link.AlarmSlots("A", 25, QString(), false); // another level, another alarm
+    link.AlarmSlots("A", 15, QString(), false); // before the screen announced itself
     link.VicinityAttitudeSlots("T1");
-    link.onLinkDisconnected();
-    link.AlarmSlots("C", 25, QString(), false);
-    link.onLinkConnected(); // C goes now, and again below
     published.clear();
-
     deliver(link, "Local/KOSA/Tx", screenOnline);
-    QCOMPARE(takeDescriptions(published), (QStringList{"A 15 clear", "A 25 clear", "C 25 clear",
-                                                       "Local/Vicinity/Attitude/TEXT T1"}));
-    QCOMPARE(raiseAgain.size(), 2);
+    QCOMPARE(takeDescriptions(published),
+             (QStringList{"A 15 clear", "Local/Vicinity/Attitude/TEXT T1"}));
+    QCOMPARE(raiseAgain.size(), 1);
 
-    // Nothing ended since: nothing is ended again.
+    // Announced: it hears the ends at once.
+    link.AlarmSlots("B", 25, QString(), true);
+    link.AlarmSlots("B", 25, QString(), false);
+    published.clear();
     deliver(link, "Local/KOSA/Tx", screenOnline);
     QCOMPARE(takeDescriptions(published), QStringList{"Local/Vicinity/Attitude/TEXT T1"});
-    QCOMPARE(raiseAgain.size(), 3);
+
+    // Its will: what went out within its window before it (here all, the first announcement's
+    // end of A too), and since, comes with its next report.
+    link.AlarmSlots("C", 25, QString(), false);
+    deliver(link, "Local/KOSA/Status", screenWill);
+    link.AlarmSlots("D", 15, QString(), false);
+    link.AlarmSlots("E", 15, QString(), false);
+    link.AlarmSlots("E", 15, QString(), true); // began again: raised by the engine, not ended
+    published.clear();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published),
+             (QStringList{"A 15 clear", "B 25 clear", "C 25 clear", "D 15 clear",
+                          "Local/Vicinity/Attitude/TEXT T1"}));
+
+    // A new connection of the bus: the screen must subscribe again.
+    link.onLinkDisconnected();
+    link.onLinkConnected();
+    link.AlarmSlots("F", 15, QString(), false);
+    deliver(link, "Local/KOSA/Status", screenCameraReport); // live: says nothing new
+    published.clear();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published),
+             (QStringList{"F 15 clear", "Local/Vicinity/Attitude/TEXT T1"}));
+    QCOMPARE(raiseAgain.size(), 4);
+}
+
+// A retained online report after the link subscribed says the screen was on the bus, not that
+// it hears now: the ends are kept for its announcement, or sent again once when none comes in
+// the screen's window.
+void LocalDataTest::retainedOnlineReportKeepsTheEndsForAWhile()
+{
+    constexpr int windowMs = 1000;
+    LocalData link(windowMs);
+    QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
+    QSignalSpy raiseAgain(&link, &LocalData::ScreenOnlineSignal);
+    link.onLinkConnected();
+    link.AlarmSlots("A", 15, QString(), false);
+    deliver(link, "Local/KOSA/Status", screenCameraReport, true);
+    link.AlarmSlots("B", 15, QString(), false);
+    published.clear();
+    // Back within the window: its announcement brings them, and the window ends with nothing.
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published), (QStringList{"A 15 clear", "B 15 clear"}));
+    QTest::qWait(windowMs + 200);
+    QCOMPARE(takeDescriptions(published), QStringList());
+
+    // No announcement: the screen was there all along; at the end of the window they go once
+    // more and are let go.
+    link.onLinkDisconnected();
+    link.onLinkConnected();
+    link.AlarmSlots("C", 15, QString(), false);
+    deliver(link, "Local/KOSA/Tx", screenOnline, true); // retained there too: the same
+    link.AlarmSlots("D", 15, QString(), false);
+    published.clear();
+    QTRY_COMPARE(published.size(), 2);
+    QCOMPARE(takeDescriptions(published), (QStringList{"C 15 clear", "D 15 clear"}));
+    QCOMPARE(raiseAgain.size(), 1);
+    link.AlarmSlots("E", 15, QString(), false);
+    published.clear();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published), QStringList());
+}
+
+// "alarms.txt" holds what the screen may show: the alarms raised and not ended, and the ends the
+// screen may not have heard. The next run ends them all on its first connection.
+void LocalDataTest::standingAlarmsAreStoredAndEndedByTheNextRun()
+{
+    const QByteArray none = "[]";
+    const auto stored = [](std::initializer_list<const char *> alarms) {
+        QJsonArray array;
+        for (const char *alarm : alarms)
+            array.append(QJsonObject{{"detail", alarm}, {"level", 25}});
+        return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    };
+    {
+        LocalData link;
+        link.onLinkConnected();
+        deliver(link, "Local/KOSA/Tx", screenOnline);
+        link.AlarmSlots("A", 25, QString(), true);
+        link.AlarmSlots("B", 25, QString(), true);
+        QCOMPARE(storedAlarms(), stored({"A", "B"}));
+        link.AlarmSlots("A", 25, QString(), false); // heard by the screen
+        QCOMPARE(storedAlarms(), stored({"B"}));
+        link.AlarmSlots("B", 25, QString(), true); // raised again: still once
+        QCOMPARE(storedAlarms(), stored({"B"}));
+
+        // Not heard: kept until the screen's next announcement, with A, which went just before
+        // the will.
+        deliver(link, "Local/KOSA/Status", screenWill);
+        link.AlarmSlots("B", 25, QString(), false);
+        link.AlarmSlots("C", 25, QString(), true);
+        QCOMPARE(storedAlarms(), stored({"C", "A", "B"}));
+        deliver(link, "Local/KOSA/Tx", screenOnline);
+        QCOMPARE(storedAlarms(), stored({"C"}));
+
+        // Ended while the bus is down: held for the reconnection.
+        link.onLinkDisconnected();
+        link.AlarmSlots("C", 25, QString(), false);
+        QCOMPARE(storedAlarms(), stored({"C"}));
+    }
+
+    LocalData next;
+    next.readStandingAlarms();
+    QSignalSpy published(&next, &LocalData::MainTheadToMqttTHreadSignal);
+    QCOMPARE(storedAlarms(), stored({"C"}));
+    next.onLinkConnected();
+    QCOMPARE(takeDescriptions(published), QStringList{"C 25 clear"});
+    // What the screen may have missed, until it announces itself.
+    QCOMPARE(storedAlarms(), stored({"C"}));
+    deliver(next, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published), QStringList{"C 25 clear"});
+    QCOMPARE(storedAlarms(), none);
+}
+
+void LocalDataTest::unusableAlarmFileMeansNoAlarm_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<QStringList>("ended");
+    QTest::newRow("missing") << QByteArray() << "Failed to open existing file." << QStringList();
+    QTest::newRow("empty") << QByteArray("") << "JSON is null" << QStringList();
+    QTest::newRow("cut short") << QByteArray(R"([{"detail":"A","level":25},{"det)")
+                               << "JSON is null" << QStringList();
+    QTest::newRow("an object") << QByteArray(R"({"detail":"A","level":25})")
+                               << "JSON is not an array" << QStringList();
+    QTest::newRow("elements that are no alarm")
+        << QByteArray(
+               R"([{"detail":"A","level":25},{"detail":5,"level":25},{"detail":"B"},{"detail":"C","level":"15"},{"detail":"D","level":1.5},7,{"detail":"A","level":25}])")
+        << "5 elements that are no alarm skipped" << QStringList{"A 25 clear"};
+}
+
+void LocalDataTest::unusableAlarmFileMeansNoAlarm()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, logged);
+    QFETCH(QStringList, ended);
+    if (!content.isNull()) {
+        QFile file(QStringLiteral("alarms.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QTest::ignoreMessage(logged.startsWith("Failed") ? QtCriticalMsg
+                         : logged.startsWith("JSON") ? QtDebugMsg
+                                                     : QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(logged)));
+    LocalData link;
+    link.readStandingAlarms();
+    QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
+    link.onLinkConnected();
+    QCOMPARE(takeDescriptions(published), ended);
 }
 
 void LocalDataTest::daemonAnnouncesItselfOnEveryConnection()
@@ -493,6 +648,9 @@ void LocalDataTest::daemonAnnouncesItselfOnEveryConnection()
     QCOMPARE(onlineReports(), 1);
     link.onLinkConnected();
     QCOMPARE(onlineReports(), 2);
+    // A screen that subscribed after that report hears one at once.
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(onlineReports(), 3);
 }
 
 // The ageing runs on a thread of its own: a report that went on while it stood would tell the
@@ -501,7 +659,9 @@ void LocalDataTest::aliveOnlyWhileTheAgeingTicks()
 {
     constexpr int repeatMs = 100;
     std::atomic<quint64> ticks{0};
+    LocalData link;
     AliveReport alive(repeatMs);
+    alive.reportThrough(&link);
     alive.followAgeing([&ticks] { return ticks.load(); });
     QSignalSpy published(&alive, &AliveReport::publishSignal);
     QTimer ageing;
@@ -514,7 +674,7 @@ void LocalDataTest::aliveOnlyWhileTheAgeingTicks()
     QVERIFY(published.first().at(1).toString().contains(R"("status":"online")"));
 
     // The ageing stands: a report whose ticks came before may still go, then none, and no
-    // announcement on a reconnection either.
+    // announcement on a reconnection or on the screen's online report either.
     ageing.stop();
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -523,15 +683,17 @@ void LocalDataTest::aliveOnlyWhileTheAgeingTicks()
             return published.isEmpty();
         },
         5000));
-    alive.announce();
+    link.onLinkConnected();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
     QTest::qWait(2 * repeatMs);
     QCOMPARE(published.size(), 0);
 
     // It ticks again: so does the report.
     ageing.start();
     QVERIFY(published.wait(5000));
-    alive.announce();
-    QTRY_VERIFY(published.size() >= 2);
+    published.clear();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(published.size(), 1);
 }
 
 void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()
@@ -555,6 +717,7 @@ void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()
                R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"QRCODE","status":"online"}]})")
         << false;
     QTest::newRow("on the status topic") << "Local/KOSA/Status" << screenOnline << false;
+    QTest::newRow("retained") << "Local/KOSA/Tx" << screenOnline << false;
     QTest::newRow("not JSON") << "Local/KOSA/Tx" << QByteArray("online") << false;
 }
 
@@ -565,7 +728,7 @@ void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms()
     QFETCH(bool, asks);
     LocalData link;
     QSignalSpy screenOnline(&link, &LocalData::ScreenOnlineSignal);
-    deliver(link, topic, payload);
+    deliver(link, topic, payload, QByteArray(QTest::currentDataTag()) == "retained");
     QCOMPARE(screenOnline.size(), asks ? 1 : 0);
 }
 

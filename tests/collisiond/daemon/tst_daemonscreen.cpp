@@ -1,0 +1,267 @@
+// End to end: what the running daemon sends the screen again, across the screen's absences and
+// the daemon's own restarts.
+#include "daemonfixture.h"
+
+#include <busobserver.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+using TestSupport::BusObserver;
+using TestSupport::ObservedMessage;
+
+namespace {
+
+const QString alarmTopic = QStringLiteral("Local/Alarm");
+const QString screenStatusTopic = QStringLiteral("Local/KOSA/Status");
+const QByteArray screenWill =
+    R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})";
+
+// Each alarm message heard since the last call, as "<detail> raised" or "<detail> ended".
+QStringList heardAlarms(BusObserver &observer)
+{
+    QStringList lines;
+    for (const ObservedMessage &message : observer.messagesOn(alarmTopic)) {
+        const QJsonObject element = alarmElement(message);
+        lines << element.value("detail").toString() +
+                     (element.value("triggered").toBool() ? " raised" : " ended");
+    }
+    observer.clear();
+    return lines;
+}
+
+// The screen's bus connection as the broker sees it: a client in a process of its own with the
+// screen's will and a keep-alive, which the test can stall or kill. The test announces it online,
+// as the screen does once it has subscribed.
+class ScreenConnection
+{
+public:
+    explicit ScreenConnection(int keepAliveS)
+    {
+        m_process.setProgram(QStringLiteral("mosquitto_sub"));
+        m_process.setArguments({"-h", "127.0.0.1", "-p", "1883", "-i", "screen-under-test", "-k",
+                                QString::number(keepAliveS), "--will-topic", screenStatusTopic,
+                                "--will-payload", QString::fromUtf8(screenWill), "--will-qos", "1",
+                                "--will-retain", "-t", alarmTopic, "-t", "Local/KOSA/Probe"});
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+    ~ScreenConnection()
+    {
+        resume();
+        kill();
+    }
+
+    // Once it has subscribed.
+    bool start()
+    {
+        m_process.start();
+        return m_process.waitForStarted(5000) &&
+               QTest::qWaitFor(
+                   [this] {
+                       TestSupport::publishOnBus("Local/KOSA/Probe", "probe", 0);
+                       QTest::qWait(100);
+                       m_output += m_process.readAll();
+                       return m_output.contains("probe");
+                   },
+                   5000);
+    }
+    bool stall() { return signal(SIGSTOP); }
+    bool resume() { return signal(SIGCONT); }
+    bool kill()
+    {
+        if (m_process.state() != QProcess::Running)
+            return false;
+        m_process.kill();
+        return m_process.waitForFinished(3000);
+    }
+
+private:
+    bool signal(int number)
+    {
+        return m_process.state() == QProcess::Running &&
+               ::kill(pid_t(m_process.processId()), number) == 0;
+    }
+
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+class DaemonScreenTest : public DaemonFixture
+{
+    Q_OBJECT
+private slots:
+    void screenHearsOnceTheEndsItMayHaveMissed();
+    void screenStalledPastItsKeepAliveHearsTheEndAgain();
+    void retainedOnlineReportOfTheScreenHoldsTheEndsForItsWindow();
+    void alarmsOfThePreviousRunEndWhenTheDaemonStarts_data();
+    void alarmsOfThePreviousRunEndWhenTheDaemonStarts();
+};
+
+// The screen hears every end from its online report on, until its will: what went out before its
+// first report, or since its will, comes once with its next report, and nothing else does.
+void DaemonScreenTest::screenHearsOnceTheEndsItMayHaveMissed()
+{
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    BusObserver screen(1883, {alarmTopic});
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    const auto overlapAndPart = [&] {
+        sendNeighbourData(neighbour, 0, 40, 2);
+        sendNeighbourData(neighbour, 90, 40, 2);
+        QVERIFY(screen.waitForCount(alarmTopic, 2));
+    };
+
+    // Before its first report.
+    overlapAndPart();
+    const QString slewing = heardAlarms(screen).first().chopped(int(qstrlen(" raised")));
+    announceScreenOnline();
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    QTest::qWait(300);
+    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
+
+    // Announced: it heard the end when it went.
+    overlapAndPart();
+    QCOMPARE(heardAlarms(screen), (QStringList{slewing + " raised", slewing + " ended"}));
+    announceScreenOnline();
+    syncLocal();
+    QTest::qWait(300);
+    QCOMPARE(heardAlarms(screen), QStringList());
+
+    // Its process killed: its will goes at once. Ended since: once with its next report, then
+    // no more.
+    ScreenConnection connection(60);
+    QVERIFY(connection.start());
+    announceScreenOnline();
+    BusObserver status(1883, {screenStatusTopic});
+    QVERIFY(QTest::qWaitFor([&] { return status.isConnected(); }, 5000));
+    status.clear();
+    QVERIFY(connection.kill());
+    QVERIFY(status.waitFor([](const ObservedMessage &m) { return m.payload == screenWill; }));
+    syncLocal();
+    overlapAndPart();
+    heardAlarms(screen);
+    announceScreenOnline();
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    QTest::qWait(300);
+    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
+    announceScreenOnline();
+    syncLocal();
+    QTest::qWait(300);
+    QCOMPARE(heardAlarms(screen), QStringList());
+}
+
+// A screen whose process stalls keeps its connection until the broker has heard nothing from it
+// for 1.5 keep-alive intervals: an end that goes to it meanwhile may never be read. Ends that
+// went within two keep-alive intervals and 5 s before its will come again with its next report.
+void DaemonScreenTest::screenStalledPastItsKeepAliveHearsTheEndAgain()
+{
+    m_screenKeepAliveS = 5; // the least mosquitto_sub takes
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    ScreenConnection connection(m_screenKeepAliveS);
+    QVERIFY(connection.start());
+    announceScreenOnline();
+    syncLocal();
+    BusObserver screen(1883, {alarmTopic});
+    BusObserver status(1883, {screenStatusTopic});
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected() && status.isConnected(); }, 5000));
+    sendNeighbourData(neighbour, 0, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    const QString slewing = heardAlarms(screen).first().chopped(int(qstrlen(" raised")));
+
+    QVERIFY(connection.stall());
+    sendNeighbourData(neighbour, 90, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
+    QVERIFY(status.waitFor([](const ObservedMessage &m) { return m.payload == screenWill; },
+                           3 * 1000 * m_screenKeepAliveS));
+    syncLocal();
+
+    QVERIFY(connection.resume());
+    announceScreenOnline();
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    QTest::qWait(300);
+    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
+}
+
+// The screen's camera report leaves it online, retained, on its status topic: after the daemon
+// starts, the screen may be on the bus all along, or (when the broker kept that report across
+// its own restart) not back yet. Ends are kept for the screen's window (two keep-alive intervals
+// and 5 s): if the screen has not announced itself by then, they go to it once more and are let
+// go.
+void DaemonScreenTest::retainedOnlineReportOfTheScreenHoldsTheEndsForItsWindow()
+{
+    m_screenKeepAliveS = 3; // a window of 11 s
+    publishLocal(
+        screenStatusTopic,
+        R"({"version":"0.1.0","timestamp":1700000000000,"upload":"status","status":[{"object":"KOSA", "status":"online"},{"object":"video@camera.hoist", "status": "offline" },{"object":"video@camera.face", "status": "offline"}] })",
+        true);
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    BusObserver screen(1883, {alarmTopic});
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    sendNeighbourData(neighbour, 0, 40, 2);
+    sendNeighbourData(neighbour, 90, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 2));
+    const QString slewing = heardAlarms(screen).first().chopped(int(qstrlen(" raised")));
+
+    QVERIFY(screen.waitForCount(alarmTopic, 1, 20000));
+    QTest::qWait(300);
+    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
+    announceScreenOnline();
+    syncLocal();
+    QTest::qWait(300);
+    QCOMPARE(heardAlarms(screen), QStringList());
+}
+
+void DaemonScreenTest::alarmsOfThePreviousRunEndWhenTheDaemonStarts_data()
+{
+    QTest::addColumn<bool>("stillOverlapping");
+    QTest::newRow("parted while it was down") << false;
+    QTest::newRow("still overlapping") << true;
+}
+
+// The daemon keeps the alarms it raised in "alarms.txt"; a new run ends them on its first
+// connection, and the engine raises anew what still stands.
+void DaemonScreenTest::alarmsOfThePreviousRunEndWhenTheDaemonStarts()
+{
+    QFETCH(bool, stillOverlapping);
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    BusObserver screen(1883, {alarmTopic});
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    announceScreenOnline();
+    sendNeighbourData(neighbour, 0, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    const QString slewing = heardAlarms(screen).first().chopped(int(qstrlen(" raised")));
+    QFile stored(m_caseDirectory + QStringLiteral("/alarms.txt"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(stored.readAll()).array(),
+             (QJsonArray{QJsonObject{{"detail", slewing}, {"level", 15}}}));
+
+    QVERIFY(m_daemon->kill());
+    startDaemon();
+    QVERIFY(m_daemon->waitForOutput(platformSubscribed));
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    publishLocal(QStringLiteral("Local/Data"), PlatformPeer::dataPayload(0, 10, 5));
+    syncLocal();
+    sendNeighbourData(neighbour, stillOverlapping ? 0 : 90, 40, 2);
+    if (stillOverlapping)
+        QVERIFY(screen.waitForCount(alarmTopic, 2));
+    QTest::qWait(300);
+    QStringList expected{slewing + " ended"};
+    if (stillOverlapping)
+        expected << slewing + " raised";
+    QCOMPARE(heardAlarms(screen), expected);
+}
+
+QTEST_GUILESS_MAIN(DaemonScreenTest)
+#include "tst_daemonscreen.moc"
