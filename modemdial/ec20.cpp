@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <childprocess.h>
+
 namespace {
 constexpr int failuresBeforeReset = 100;
 // A cached identity shorter than this was never read properly and is asked for again.
@@ -26,7 +28,7 @@ EC20::EC20(Config &record, const DialTimings &timings, const QString &portPatter
     , record(record)
     , timings(timings)
     , portPattern(portPattern.isEmpty() ? TTY::portPattern() : portPattern)
-    , connectionManager(new QProcess(this))
+    , connectionManager(new ChildProcess(this))
     , dialTimer(new QTimer(this))
     , resetTimer(new QTimer(this))
     , uploadTimer(new QTimer(this))

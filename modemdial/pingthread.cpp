@@ -5,7 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QProcess>
+
+#include <childprocess.h>
 
 #include <exception>
 
@@ -30,7 +31,7 @@ QString PingThread::defaultHost()
 
 int PingThread::getLost()
 {
-    QProcess ping;
+    ChildProcess ping;
     ping.start(QStringLiteral("ping"), {host, QStringLiteral("-w"), QStringLiteral("5")});
     ping.waitForFinished(timings.pingTimeoutMs);
     const QString text = QString::fromLocal8Bit(ping.readAllStandardError()) +

@@ -3,8 +3,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QTimer>
+
+#include <childprocess.h>
 
 #include <cmath>
 
@@ -201,7 +202,7 @@ void BroadcastAlarm::chineseGenericVoice(const QString &msg)
 {
     // The player runs with an argument list, never through a shell, and is killed when it
     // hangs, so one stuck prompt cannot silence every later alarm.
-    QProcess player;
+    ChildProcess player;
     player.setStandardOutputFile(QProcess::nullDevice());
     player.setStandardErrorFile(QProcess::nullDevice());
     player.start(QStringLiteral("play"), VoicePrompt::playArguments(msg, voiceEnlarge),

@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <childprocess.h>
 
 namespace {
 
@@ -38,7 +39,7 @@ QString firstLinkInside(const QString &folder)
 bool PackageInstaller::runStep(const QString &program, const QStringList &arguments,
                                const QString &workingDirectory, QString *why)
 {
-    QProcess process;
+    ChildProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workingDirectory.isEmpty())

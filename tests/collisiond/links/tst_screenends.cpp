@@ -83,8 +83,7 @@ void ScreenEndsTest::endsTheScreenMayHaveMissedGoAgainOnce_data()
         {"online:", "online: B"});
     row("within the window before the will", "up, online, end A, +1000, will, online",
         {"online:", "online: A"});
-    row("just before the window", "up, online, end A, +1001, will, online",
-        {"online:", "online:"});
+    row("just before the window", "up, online, end A, +1001, will, online", {"online:", "online:"});
     row("a will late for several ends", "up, online, end A, +400, end B, +400, will, online",
         {"online:", "online: A B"});
     row("one end per alarm", "up, end A, end A, end A:25, online", {"online: A A:25"});
@@ -104,8 +103,8 @@ void ScreenEndsTest::endsTheScreenMayHaveMissedGoAgainOnce_data()
         {"settle:", "online: A"});
     row("a link-up during the wait", "up, retained, end A, up, settle, online",
         {"settle:", "online: A"});
-    row("after the announcement it changes nothing",
-        "up, online, retained, end A, settle, online", {"online:", "settle:", "online:"});
+    row("after the announcement it changes nothing", "up, online, retained, end A, settle, online",
+        {"online:", "settle:", "online:"});
     row("settling with nothing retained", "up, end A, settle, online", {"settle:", "online: A"});
 }
 
@@ -126,9 +125,8 @@ void ScreenEndsTest::keptEndsAreBounded()
     QCOMPARE(names(ends.kept()), QStringLiteral("B C D"));
 
     // Ends heard, remembered for a late will: the oldest is forgotten.
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        "alarm end sent within the screen's keep-alive window forgotten: \"E\"");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "alarm end sent within the screen's keep-alive window forgotten: \"E\"");
     QCOMPARE(run(ends, {"online", "end E", "end F", "end G", "end H", "will", "online"}),
              (QStringList{"online: B C D", "online: F G H"}));
 }

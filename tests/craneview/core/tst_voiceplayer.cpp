@@ -2,6 +2,9 @@
 // plays, the list rules, muting, the gain argument and the time-out of a hung player.
 #include "broadcastalarm.h"
 #include "coretestsupport.h"
+#include "networkisolation.h"
+
+#include <qmqtt.h>
 
 #include <QElapsedTimer>
 
@@ -27,6 +30,7 @@ private slots:
     void textsWithoutBarAreIgnored();
     void emptyKeyPlaysTheGenericWarning();
     void hungPlayerIsKilledAndLaterPromptsStillPlay();
+    void playerHoldsNoneOfOurSockets();
     void cleanupTestCase();
 
 private:
@@ -212,6 +216,30 @@ void VoicePlayerTest::hungPlayerIsKilledAndLaterPromptsStillPlay()
     QVERIFY2(blocked < 10000, qPrintable(QStringLiteral("blocked for %1 ms").arg(blocked)));
     player->playVoiceSingle(QStringLiteral("力矩告警|1"));
     QCOMPARE(stub->calls(), (QStringList{clip("deviceWindSpeedA.wav"), clip("deviceTorqueA.wav")}));
+}
+
+// The player must not keep the screen's bus connection open: a prompt still playing when the
+// screen dies would hold its broker session, and its last will would not go out.
+void VoicePlayerTest::playerHoldsNoneOfOurSockets()
+{
+    REQUIRE_ISOLATED_NETWORK();
+    QMQTT::Client bus(QHostAddress::LocalHost, 1883);
+    bus.setClientId(QStringLiteral("voice-player-test"));
+    bus.connectToHost();
+    QTRY_VERIFY(bus.isConnectedToHost());
+
+    const QString listing = QDir::current().filePath(QStringLiteral("play-descriptors.txt"));
+    qputenv("CRANE_PLAY_DESCRIPTORS", QFile::encodeName(listing));
+    player->playVoiceSingle(QStringLiteral("风速告警|1"));
+    qunsetenv("CRANE_PLAY_DESCRIPTORS");
+    bus.disconnectFromHost();
+
+    QFile file(listing);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList held = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(held.size() >= 3, qPrintable(held.join(' '))); // its standard channels
+    for (const QString &target : held)
+        QVERIFY2(!target.startsWith(QLatin1String("socket:")), qPrintable(held.join(' ')));
 }
 
 void VoicePlayerTest::cleanupTestCase()

@@ -67,6 +67,9 @@ QByteArray PackageBuilder::build(const Options &options)
     script.write("#!/bin/sh\n");
     if (!options.markerPath.isEmpty())
         script.write("echo installed > '" + options.markerPath.toUtf8() + "'\n");
+    if (!options.descriptorsPath.isEmpty())
+        script.write("for d in /proc/$$/fd/*; do readlink \"$d\"; done > '" +
+                     options.descriptorsPath.toUtf8() + "'\n");
     script.write("exit " + QByteArray::number(options.scriptExitCode) + "\n");
     script.close();
 

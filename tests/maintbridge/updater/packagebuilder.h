@@ -17,8 +17,9 @@ public:
 
     struct Options
     {
-        QString folderName; // the folder the archive holds
-        QString markerPath; // written by the install script
+        QString folderName;      // the folder the archive holds
+        QString markerPath;      // written by the install script
+        QString descriptorsPath; // where the install script lists what it holds open
         int scriptExitCode = 0;
         QStringList extraFiles; // relative paths inside the archive, each holding "x"
         QString linkName;       // a symbolic link inside the folder, pointing at /tmp

@@ -10,6 +10,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 const QString queryPath = QStringLiteral("/api/deviceVer/getUpdateVer");
 const QString logPath = QStringLiteral("/api/deviceVer/addUpdateVerLog");
@@ -190,9 +193,16 @@ void UpdaterTest::queriesOnlyWhileThePacketLossIsLow()
 
 void UpdaterTest::forcedUpdateInstallsRecordsAndReportsTheLog()
 {
+    // A socket made as the MQTT library makes the bridge's: without close-on-exec. The
+    // install script must not hold it (nor any other socket of the bridge's).
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(socket >= 0);
+    auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+
     PackageBuilder::Options options;
     options.folderName = QStringLiteral("patch");
     options.markerPath = QDir(m_workdir).filePath(QStringLiteral("marker"));
+    options.descriptorsPath = QDir(m_workdir).filePath(QStringLiteral("descriptors"));
     const QByteArray package = m_builder->build(options);
     QVERIFY(!package.isEmpty());
     offer(publish(QStringLiteral("patch.zip"), package,
@@ -203,6 +213,8 @@ void UpdaterTest::forcedUpdateInstallsRecordsAndReportsTheLog()
     QTRY_COMPARE_WITH_TIMEOUT(m_finished, QList<bool>{true}, 15000);
 
     QCOMPARE(readFile(options.markerPath), QByteArray("installed\n"));
+    const QByteArray held = readFile(options.descriptorsPath);
+    QVERIFY2(held.contains("version_install.sh") && !held.contains("socket:"), held.constData());
     const QJsonObject record =
         QJsonDocument::fromJson(readFile(QDir(m_workdir).filePath(".updateConfig"))).object();
     QCOMPARE(record.value("ver").toString(), QStringLiteral("2.0.0"));

@@ -69,6 +69,10 @@ void ProgramTest::dialsLogsAndReportsTheLink()
                        work.path() + QStringLiteral("/ping.log"));
     environment.insert(QStringLiteral("CRANE_FAKE_CM_LOG"),
                        work.path() + QStringLiteral("/quectel-CM.log"));
+    environment.insert(QStringLiteral("CRANE_FAKE_CM_DESCRIPTORS"),
+                       work.path() + QStringLiteral("/quectel-CM.descriptors"));
+    environment.insert(QStringLiteral("CRANE_FAKE_PING_DESCRIPTORS"),
+                       work.path() + QStringLiteral("/ping.descriptors"));
 
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -129,6 +133,21 @@ void ProgramTest::dialsLogsAndReportsTheLink()
     QByteArray console;
     QTRY_VERIFY((console += program.readAllStandardOutput())
                     .contains("]: Debug: pppd is ok, uinnet (file:"));
+
+    // Neither holds the modem's AT port or a socket of the dialer: the connection manager
+    // would keep the port open after the dialer is gone.
+    for (const char *child : {"/quectel-CM.descriptors", "/ping.descriptors"}) {
+        const QString listing = work.path() + QLatin1String(child);
+        QTRY_VERIFY2(QFile::exists(listing), child);
+        const QByteArray held = readFile(listing);
+        for (const QByteArray &line : held.split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 2 || fields.first().toInt() <= 2)
+                continue;
+            QVERIFY2(!fields.at(1).startsWith("/dev/pts/") && !fields.at(1).startsWith("socket:"),
+                     (child + QByteArray(": ") + held).constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)
