@@ -263,6 +263,31 @@ Publisher *publisherFor(quint16 port)
 
 } // namespace
 
+bool takeOverClientId(const QString &clientId, quint16 port)
+{
+    initialiseLibrary();
+    bool connected = false;
+    mosquitto *client = mosquitto_new(clientId.toUtf8().constData(), true, &connected);
+    mosquitto_connect_callback_set(client, [](mosquitto *, void *flag, int result) {
+        *static_cast<bool *>(flag) = result == 0;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    if (mosquitto_connect(client, "127.0.0.1", port, 30) == MOSQ_ERR_SUCCESS) {
+        while (!connected && timer.elapsed() < 5000 &&
+               mosquitto_loop(client, 50, 1) == MOSQ_ERR_SUCCESS) {
+        }
+    }
+    if (connected) {
+        mosquitto_disconnect(client);
+        mosquitto_loop(client, 50, 1);
+    } else {
+        qWarning("cannot take over client id %s", qPrintable(clientId));
+    }
+    mosquitto_destroy(client);
+    return connected;
+}
+
 bool publishOnBus(const QString &topic, const QByteArray &payload, int qos, bool retained,
                   quint16 port)
 {

@@ -64,6 +64,10 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// Connects once with another client's id, which makes the broker drop that client as it drops
+// one whose connection was lost (its will goes out), then leaves cleanly.
+bool takeOverClientId(const QString &clientId, quint16 port = 1883);
+
 // Publishes one message with a plain Paho client and waits for the broker to take it.
 bool publishOnBus(const QString &topic, const QByteArray &payload, int qos = 1,
                   bool retained = false, quint16 port = 1883);

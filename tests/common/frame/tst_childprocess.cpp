@@ -23,8 +23,9 @@ void ChildProcessTest::inheritsOnlyTheStandardDescriptors()
     auto closeFile = qScopeGuard([file] { ::close(file); });
 
     ChildProcess child;
-    child.start(QStringLiteral("sh"),
-                {QStringLiteral("-c"), QStringLiteral("readlink /proc/$$/fd/%1 || echo none").arg(file)});
+    child.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("readlink /proc/$$/fd/%1 || echo none").arg(file)});
     QVERIFY(child.waitForFinished(5000));
     QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("none"));
     // Ours stays open.

@@ -5,8 +5,10 @@
 // when the fault ends. A collision alarm that stands while the local broker restarts is raised
 // again for the screen, and must still show once. After any reconnection, and from the start,
 // the screen shows what collisiond holds: an alarm that ended meanwhile ends on the screen too,
-// and T2's jib is drawn where T2 last reported it.
+// and T2's jib is drawn where T2 last reported it; across a restart of collisiond too, and
+// without the ends of alarms that ended while the screen was there.
 #include "broadcastalarm.h"
+#include "buscontract.h"
 #include "busobserver.h"
 #include "daemonprocess.h"
 #include "mqttthread.h"
@@ -18,6 +20,7 @@
 #include <platformpeer.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJSValue>
 #include <QQmlProperty>
@@ -63,6 +66,15 @@ constexpr int recoveryTimeout = 20000;
 // The daemon repeats its alive report every 2 s; the report after the ageing stopped may still
 // go out, with the ticks before.
 constexpr int aliveRepeat = 2000;
+// The screen takes the daemon for lost after 6 s without its alive report.
+constexpr int aliveSilence = 6000;
+// The daemon is told the screen's keep-alive is 1 s, so the ends it sends again after the
+// screen's will, those of the last two keep-alive intervals and 5 s, reach 7 s back only. The
+// screen's own keep-alive stays the default.
+constexpr int screenKeepAlive = 1;
+constexpr int screenWindow = 2000 * screenKeepAlive + 5000;
+const QString aliveTopic = QStringLiteral("Local/TARN/Status");
+const QString attitudeTopic = QStringLiteral("Local/Vicinity/Attitude/TEXT");
 
 enum class Fault { DaemonKilled, DaemonHung, AgeingHeld, PlatformBrokerDown, NeighbourSilent };
 
@@ -97,9 +109,17 @@ private slots:
     void alarmsEndedWhileTheScreenIsOffTheBusEndOnItsReturn();
     void noAlarmStaysWhenItEndsWhileTheLocalBrokerRestarts();
     void neighbourSlewedWhileTheLocalBrokerIsDownIsDrawnAtItsNewAngle();
+    void neighbourSlewedWhileTheScreenIsOffTheBusIsDrawnAtItsNewAngle();
+    void noOldEndReachesTheScreenWhenItComesBack();
+    void alarmsStandingWhenCollisiondRestartsEndIfTheCranesParted();
+    void noLossAlarmAfterShortOutagesOfTheLocalBroker();
+    void cleanup();
     void cleanupTestCase();
 
 private:
+    // The work set, identity and device id, retained as the keepers leave them on the bus (a
+    // broker restarted keeps nothing).
+    bool publishOwnCrane();
     bool startDaemon();
     QStringList popupTexts(int level) const;
     // The planform's merged list entry of T2, with its "status@" state.
@@ -121,7 +141,8 @@ private:
     // Whether the screen shows neither alarm: no pop-up, not on the bottom line, not spoken, and
     // `ends` records of each end.
     bool showsEnded(const QStringList &alarms, int ends) const;
-    // Takes the screen's bus client off the bus (it does not reconnect by itself) or back.
+    // Takes the screen's bus client off the bus, as a lost connection does (its will goes out
+    // when the broker is up), and holds it off; or lets it back.
     void setScreenOnBus(bool on);
 
     std::unique_ptr<Mywidget> host;
@@ -152,12 +173,7 @@ void CollisionLossTest::initTestCase()
     QVERIFY(QDir().mkpath(workingDirectory));
     QVERIFY(QFile::copy(QStringLiteral(CRANE_FIXTURES_DIR "/collisiond/jcjj-one-neighbour.json"),
                         workingDirectory + QStringLiteral("/jcjj.txt")));
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Config/Workset"),
-                                      daemonFixture("local-workset.json"), 1, true));
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/IdentityInfo"),
-                                      daemonFixture("local-identity.json"), 1, true));
-    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/DUID"),
-                                      daemonFixture("local-duid.json"), 1, true));
+    QVERIFY(publishOwnCrane());
     QVERIFY(startDaemon());
     QVERIFY(daemon->waitForOutput(platformSubscribed, 1, 15000));
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"),
@@ -293,16 +309,53 @@ bool CollisionLossTest::showsEnded(const QStringList &alarms, int ends) const
 void CollisionLossTest::setScreenOnBus(bool on)
 {
     MqttClientBase *client = api->busThread()->client();
-    QMetaObject::invokeMethod(
-        client, [client, on] { on ? client->connectToHost() : client->disconnectFromHost(); },
-        Qt::BlockingQueuedConnection);
+    const auto onBusThread = [client](const std::function<void()> &call) {
+        QMetaObject::invokeMethod(client, call, Qt::BlockingQueuedConnection);
+    };
+    if (on) {
+        onBusThread([client] {
+            client->setAutoReconnect(true);
+            client->connectToHost();
+        });
+        return;
+    }
+    bool connected = false;
+    onBusThread([client, &connected] {
+        client->setAutoReconnect(false);
+        connected = client->isConnectedToHost();
+    });
+    // The worker never leaves the bus of its own accord; taking its client id over makes the
+    // broker drop it as it drops a lost connection.
+    if (connected && TestSupport::takeOverClientId(QString::fromLatin1(BusContract::clientId))) {
+        QVERIFY(QTest::qWaitFor([&] {
+            onBusThread([client, &connected] { connected = client->isConnectedToHost(); });
+            return !connected;
+        }));
+    }
+    onBusThread([client] { client->disconnectFromHost(); }); // no attempt left pending
+}
+
+bool CollisionLossTest::publishOwnCrane()
+{
+    return TestSupport::publishOnBus(QStringLiteral("Local/Config/Workset"),
+                                     daemonFixture("local-workset.json"), 1, true) &&
+           TestSupport::publishOnBus(QStringLiteral("Local/IdentityInfo"),
+                                     daemonFixture("local-identity.json"), 1, true) &&
+           TestSupport::publishOnBus(QStringLiteral("Local/DUID"), daemonFixture("local-duid.json"),
+                                     1, true);
 }
 
 bool CollisionLossTest::startDaemon()
 {
     daemon = std::make_unique<DaemonProcess>(workingDirectory, ageingTick);
+    daemon->setEnvironmentValue(QStringLiteral("CRANE_SCREEN_KEEPALIVE_S"),
+                                QString::number(screenKeepAlive));
+    // The own pose, as the acquisition service's stream gives it at once: until then the engine
+    // would check T2 against a crane of zeros.
     return daemon->start() &&
-           daemon->waitForOutput(QStringLiteral("subscribed is sucessed topic: \"Local/#\""));
+           daemon->waitForOutput(QStringLiteral("subscribed is sucessed topic: \"Local/#\"")) &&
+           TestSupport::publishOnBus(QStringLiteral("Local/Data"),
+                                     PlatformPeer::dataPayload(0, 10, 5));
 }
 
 QStringList CollisionLossTest::popupTexts(int level) const
@@ -534,14 +587,152 @@ void CollisionLossTest::neighbourSlewedWhileTheLocalBrokerIsDownIsDrawnAtItsNewA
     QTRY_COMPARE_WITH_TIMEOUT(drawnSlewingOfT2(), t2DrawnAt270, recoveryTimeout);
 }
 
+// collisiond sends T2's attitude again when the screen announces itself: with the broker up, the
+// link of collisiond never went down.
+void CollisionLossTest::neighbourSlewedWhileTheScreenIsOffTheBusIsDrawnAtItsNewAngle()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(drawnSlewingOfT2(), t2DrawnAt90, faultTimeout);
+    setScreenOnBus(false);
+    auto back = qScopeGuard([this] { setScreenOnBus(true); });
+    const int checks = daemon->countInOutput(checkLine);
+    setT2Pose(270, 2);
+    auto away = qScopeGuard([this] { setT2Pose(90, 2); });
+    QVERIFY(daemon->waitForOutput(checkLine, checks + 3, faultTimeout));
+    QCOMPARE(drawnSlewingOfT2(), t2DrawnAt90);
+    back.dismiss();
+    setScreenOnBus(true);
+    QTRY_COMPARE_WITH_TIMEOUT(drawnSlewingOfT2(), t2DrawnAt270, recoveryTimeout);
+}
+
+// Alarms that began and ended with the screen on the bus: when the screen comes back after being
+// off it (a new worker, or its connection lost), no end of theirs reaches it.
+void CollisionLossTest::noOldEndReachesTheScreenWhenItComesBack()
+{
+    const QStringList raised = raiseBothAlarms();
+    QCOMPARE(raised.size(), 2);
+    const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
+    swingT2Away();
+    QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), faultTimeout);
+    QTest::qWait(screenWindow + 500); // before what collisiond sends again after a will
+
+    QSignalSpy reminders(api, &QmlApi::towerRemindChanged);
+    QSignalSpy alarms(api, &QmlApi::towerAlarmChanged);
+    TestSupport::BusObserver bus(TestSupport::BrokerFixture::localPort,
+                                 {QStringLiteral("Local/Alarm"), attitudeTopic});
+    QVERIFY(QTest::qWaitFor([&] { return bus.isConnected(); }, 5000));
+    setScreenOnBus(false);
+    setScreenOnBus(true);
+    // collisiond answers the screen's online report with the ends it may have missed, then the
+    // last attitude.
+    QVERIFY(bus.waitForTopic(attitudeTopic, recoveryTimeout));
+    QTest::qWait(500);
+    QCOMPARE(bus.messagesOn(QStringLiteral("Local/Alarm")).size(), 0);
+    for (const QString &shown : texts(reminders) + texts(alarms)) {
+        for (const QString &alarm : raised)
+            QVERIFY2(!shown.startsWith(alarm), qPrintable(shown));
+    }
+    QVERIFY(showsEnded(raised, ends + 1));
+}
+
+// collisiond killed under both alarms, T2 swings away, collisiond started again: the new run
+// ends what the old one raised.
+void CollisionLossTest::alarmsStandingWhenCollisiondRestartsEndIfTheCranesParted()
+{
+    const QStringList raised = raiseBothAlarms();
+    QCOMPARE(raised.size(), 2);
+    const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
+    QCOMPARE(recordsEndingWith(recorded(raised.at(1), QStringLiteral("停止"))), ends);
+
+    // T2 sends nothing while collisiond is down, and collisiond has taken what T2 sent before:
+    // the platform broker would hand the new run what the old one had not taken, the old pose.
+    setT2Publishing(false);
+    QTest::qWait(1000);
+    QVERIFY(daemon->kill());
+    setT2Pose(90, 2);
+    QVERIFY(publishOwnCrane());
+    QVERIFY(startDaemon());
+    QVERIFY(daemon->waitForOutput(platformSubscribed, 1, recoveryTimeout));
+    setT2Publishing(true);
+    QVERIFY(daemon->waitForOutput(checkLine, 3, faultTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), recoveryTimeout);
+    // The restart's own loss alarm has come and gone.
+    QTRY_VERIFY_WITH_TIMEOUT(t2ShownAs(QStringLiteral("online")), recoveryTimeout);
+    QVERIFY(!popupTexts(1).contains(lost + QStringLiteral(".！！")));
+}
+
+// The local broker gone for a few seconds (killed: a broker that stops sends collisiond's will,
+// and the screen rightly shows the loss until collisiond reports again); the screen subscribes
+// again only after collisiond, whose alive report on its reconnection so goes to nobody, and
+// whose next one comes 2 s after that. Its report on the screen's online report reaches the
+// screen within its 6 s of silence: no loss alarm for a daemon that was there all along.
+void CollisionLossTest::noLossAlarmAfterShortOutagesOfTheLocalBroker()
+{
+    const QString localSubscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
+    const quint16 localPort = TestSupport::BrokerFixture::localPort;
+    QSignalSpy faults(api, &QmlApi::towerFaultChanged);
+    // Since the last alive report the screen heard, and the silence before it.
+    QElapsedTimer sinceHeard;
+    qint64 silence = 0;
+    int heard = 0;
+    const QMetaObject::Connection listener =
+        connect(api->busThread(), &MqttThread::mqttGenericSignal, this,
+                [&](const QString &topic, const QString &) {
+                    if (topic == aliveTopic) {
+                        silence = sinceHeard.isValid() ? sinceHeard.elapsed() : 0;
+                        sinceHeard.start();
+                        ++heard;
+                    }
+                });
+    auto stopListening = qScopeGuard([&listener] { disconnect(listener); });
+    for (int round = 1; round <= 3; ++round) {
+        const int before = heard;
+        QVERIFY(QTest::qWaitFor([&] { return heard > before; }, 2 * aliveRepeat));
+        QVERIFY(TestSupport::BrokerFixture::kill(localPort));
+        setScreenOnBus(false);
+        auto back = qScopeGuard([this] { setScreenOnBus(true); });
+
+        // The broker comes back, but answers nobody until 4.5 s after the report: collisiond
+        // connects then, and its next report would come 6.5 s after the one the screen heard.
+        const int subscriptions = daemon->countInOutput(localSubscribed);
+        QVERIFY(TestSupport::BrokerFixture::start(localPort));
+        TestSupport::BusObserver linkUp(localPort, {aliveTopic});
+        QVERIFY(linkUp.isConnected());
+        QVERIFY(TestSupport::BrokerFixture::freeze(localPort));
+        auto thaw = qScopeGuard([localPort] { TestSupport::BrokerFixture::thaw(localPort); });
+        QTest::qWait(int(4500 - sinceHeard.elapsed()));
+        thaw.dismiss();
+        QVERIFY(TestSupport::BrokerFixture::thaw(localPort));
+        QVERIFY(linkUp.waitForTopic(aliveTopic, recoveryTimeout));
+        QVERIFY(daemon->waitForOutput(localSubscribed, subscriptions + 1, recoveryTimeout));
+        const qint64 daemonBack = sinceHeard.elapsed();
+
+        back.dismiss();
+        setScreenOnBus(true);
+        const qint64 screenBack = sinceHeard.elapsed();
+        QVERIFY(QTest::qWaitFor([&] { return heard > before + 1; }, aliveSilence));
+        QTest::qWait(aliveSilence - aliveRepeat);
+        QVERIFY2(!texts(faults).contains(lost + QStringLiteral("|1")),
+                 qPrintable(QStringLiteral("round %1: collisiond back %2 ms, the screen %3 ms "
+                                           "after the last report; it heard the next after %4 ms")
+                                .arg(round)
+                                .arg(daemonBack)
+                                .arg(screenBack)
+                                .arg(silence)));
+    }
+}
+
+void CollisionLossTest::cleanup()
+{
+    if (daemon && QTest::currentTestFailed())
+        qInfo().noquote() << "daemon output:\n" << daemon->output().right(6000);
+}
+
 void CollisionLossTest::cleanupTestCase()
 {
     if (t2Publisher)
         setT2Publishing(false);
     t2Thread.quit();
     t2Thread.wait();
-    if (daemon && QTest::currentTestFailed())
-        qInfo().noquote() << "daemon output:\n" << daemon->output().right(4000);
     daemon.reset();
     host.reset();
 }
