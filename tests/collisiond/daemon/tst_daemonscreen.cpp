@@ -36,6 +36,15 @@ QStringList heardAlarms(BusObserver &observer)
     return lines;
 }
 
+// The alarm messages heard once `count` have come, and 300 ms more for any that should not.
+QStringList settledAlarms(BusObserver &observer, int count, int timeoutMs = 5000)
+{
+    if (!observer.waitForCount(alarmTopic, count, timeoutMs))
+        return {QStringLiteral("<fewer than %1 alarm messages>").arg(count)};
+    QTest::qWait(300);
+    return heardAlarms(observer);
+}
+
 // The screen's bus connection as the broker sees it: a client in a process of its own with the
 // screen's will and a keep-alive, which the test can stall or kill. The test announces it online,
 // as the screen does once it has subscribed.
@@ -103,7 +112,22 @@ private slots:
     void retainedOnlineReportOfTheScreenHoldsTheEndsForItsWindow();
     void alarmsOfThePreviousRunEndWhenTheDaemonStarts_data();
     void alarmsOfThePreviousRunEndWhenTheDaemonStarts();
+
+private:
+    // Announces the screen online, as craneview does, and returns the alarm messages that answer
+    // it, `expected` of them.
+    QStringList answerToAnnouncement(BusObserver &screen, int expected);
 };
+
+QStringList DaemonScreenTest::answerToAnnouncement(BusObserver &screen, int expected)
+{
+    announceScreenOnline();
+    if (expected > 0)
+        return settledAlarms(screen, expected);
+    syncLocal();
+    QTest::qWait(300);
+    return heardAlarms(screen);
+}
 
 // The screen hears every end from its online report on, until its will: what went out before its
 // first report, or since its will, comes once with its next report, and nothing else does.
@@ -122,18 +146,12 @@ void DaemonScreenTest::screenHearsOnceTheEndsItMayHaveMissed()
     // Before its first report.
     overlapAndPart();
     const QString slewing = heardAlarms(screen).first().chopped(int(qstrlen(" raised")));
-    announceScreenOnline();
-    QVERIFY(screen.waitForCount(alarmTopic, 1));
-    QTest::qWait(300);
-    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
+    QCOMPARE(answerToAnnouncement(screen, 1), QStringList{slewing + " ended"});
 
     // Announced: it heard the end when it went.
     overlapAndPart();
     QCOMPARE(heardAlarms(screen), (QStringList{slewing + " raised", slewing + " ended"}));
-    announceScreenOnline();
-    syncLocal();
-    QTest::qWait(300);
-    QCOMPARE(heardAlarms(screen), QStringList());
+    QCOMPARE(answerToAnnouncement(screen, 0), QStringList());
 
     // Its process killed: its will goes at once. Ended since: once with its next report, then
     // no more.
@@ -148,14 +166,8 @@ void DaemonScreenTest::screenHearsOnceTheEndsItMayHaveMissed()
     syncLocal();
     overlapAndPart();
     heardAlarms(screen);
-    announceScreenOnline();
-    QVERIFY(screen.waitForCount(alarmTopic, 1));
-    QTest::qWait(300);
-    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
-    announceScreenOnline();
-    syncLocal();
-    QTest::qWait(300);
-    QCOMPARE(heardAlarms(screen), QStringList());
+    QCOMPARE(answerToAnnouncement(screen, 1), QStringList{slewing + " ended"});
+    QCOMPARE(answerToAnnouncement(screen, 0), QStringList());
 }
 
 // A screen whose process stalls keeps its connection until the broker has heard nothing from it
@@ -186,10 +198,7 @@ void DaemonScreenTest::screenStalledPastItsKeepAliveHearsTheEndAgain()
     syncLocal();
 
     QVERIFY(connection.resume());
-    announceScreenOnline();
-    QVERIFY(screen.waitForCount(alarmTopic, 1));
-    QTest::qWait(300);
-    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
+    QCOMPARE(answerToAnnouncement(screen, 1), QStringList{slewing + " ended"});
 }
 
 // The screen's camera report leaves it online, retained, on its status topic: after the daemon
@@ -213,13 +222,8 @@ void DaemonScreenTest::retainedOnlineReportOfTheScreenHoldsTheEndsForItsWindow()
     QVERIFY(screen.waitForCount(alarmTopic, 2));
     const QString slewing = heardAlarms(screen).first().chopped(int(qstrlen(" raised")));
 
-    QVERIFY(screen.waitForCount(alarmTopic, 1, 20000));
-    QTest::qWait(300);
-    QCOMPARE(heardAlarms(screen), QStringList{slewing + " ended"});
-    announceScreenOnline();
-    syncLocal();
-    QTest::qWait(300);
-    QCOMPARE(heardAlarms(screen), QStringList());
+    QCOMPARE(settledAlarms(screen, 1, 20000), QStringList{slewing + " ended"});
+    QCOMPARE(answerToAnnouncement(screen, 0), QStringList());
 }
 
 void DaemonScreenTest::alarmsOfThePreviousRunEndWhenTheDaemonStarts_data()
