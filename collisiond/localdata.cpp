@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -297,7 +296,8 @@ void LocalData::onScreenStatus(const QMQTT::Message &message, const QJsonObject 
     } else if (message.topic() == screenTopic) {
         onScreenOnline();
     }
-    // The screen's camera report says online on every connection too, after its announcement.
+    // A live online report on the status topic, the screen's camera report after its
+    // announcement on every connection, adds nothing.
 }
 
 void LocalData::onScreenOnline()
