@@ -1,8 +1,21 @@
 #include "alarmreport.h"
 
+#include <QDebug>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+void appendBounded(QList<CollisionAlarm> &alarms, const CollisionAlarm &alarm, int limit,
+                   const char *kept)
+{
+    if (alarms.size() >= limit) {
+        qWarning().nospace() << "alarm withdrawal " << kept
+                             << ", dropped: " << alarms.first().alarm;
+        alarms.removeFirst();
+    }
+    alarms.append(alarm);
+}
 
 QString collisionAlarmReport(const QString &alarm, int level, bool triggered, qint64 timestamp)
 {

@@ -268,14 +268,8 @@ void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered
     else if (!m_raised.contains(collision))
         m_raised.append(collision);
     m_heldWithdrawals.removeAll(collision);
-    if (!m_linkUp && !triggered) {
-        if (m_heldWithdrawals.size() >= heldWithdrawalLimit) {
-            qWarning().nospace() << "alarm withdrawal held too long, dropped: "
-                                 << m_heldWithdrawals.first().alarm;
-            m_heldWithdrawals.removeFirst();
-        }
-        m_heldWithdrawals.append(collision);
-    }
+    if (!m_linkUp && !triggered)
+        appendBounded(m_heldWithdrawals, collision, heldWithdrawalLimit, "held too long");
     publishAlarm(collision, triggered);
     storeAlarms();
 }
@@ -286,7 +280,6 @@ void LocalData::onScreenStatus(const QMQTT::Message &message, const QJsonObject 
     if (!online)
         return;
     if (!*online) {
-        m_screenSettle.stop();
         m_screenEnds.screenLeft(now());
         storeAlarms();
     } else if (message.retain()) {
@@ -302,7 +295,6 @@ void LocalData::onScreenStatus(const QMQTT::Message &message, const QJsonObject 
 
 void LocalData::onScreenOnline()
 {
-    m_screenSettle.stop();
     publishEnds(m_screenEnds.screenOnline());
     storeAlarms();
     republishLastAttitude();
@@ -356,7 +348,6 @@ void LocalData::onLinkConnected()
 {
     m_linkUp = true;
     // A broker that restarted holds no subscription of the screen's until it announces itself.
-    m_screenSettle.stop();
     m_screenEnds.linkUp();
     publishEnds(std::exchange(m_heldWithdrawals, {}));
     storeAlarms();

@@ -108,7 +108,9 @@ private:
     // The ends the screen may have missed, sent again when it announces itself.
     ScreenEnds m_screenEnds;
     QElapsedTimer m_clock;
-    // Runs while a retained online report of the screen stands in for its announcement.
+    // Started when a retained online report of the screen begins to stand in for its
+    // announcement; settling does nothing once the screen has announced itself, left, or the
+    // bus has connected again.
     QTimer m_screenSettle;
     // What "alarms.txt" holds: the raised alarms, the held withdrawals and the ends kept for
     // the screen.

@@ -70,12 +70,7 @@ QList<CollisionAlarm> ScreenEnds::settle()
 
 void ScreenEnds::keep(const CollisionAlarm &alarm)
 {
-    if (m_kept.size() >= m_limit) {
-        qWarning().nospace() << "alarm withdrawal kept for the screen too long, dropped: "
-                             << m_kept.first().alarm;
-        m_kept.removeFirst();
-    }
-    m_kept.append(alarm);
+    appendBounded(m_kept, alarm, m_limit, "kept for the screen too long");
 }
 
 void ScreenEnds::forgetOlderThan(qint64 limit)

@@ -598,6 +598,17 @@ void LocalDataTest::unusableAlarmFileMeansNoAlarm_data()
         << QByteArray(
                R"([{"detail":"A","level":25},{"detail":5,"level":25},{"detail":"B"},{"detail":"C","level":"15"},{"detail":"D","level":1.5},7,{"detail":"A","level":25}])")
         << "5 elements that are no alarm skipped" << QStringList{"A 25 clear"};
+    QJsonArray many;
+    QStringList first;
+    for (int i = 0; i <= LocalData::heldWithdrawalLimit; ++i) {
+        many.append(QJsonObject{{"detail", QStringLiteral("A%1").arg(i)}, {"level", 25}});
+        if (i < LocalData::heldWithdrawalLimit)
+            first << QStringLiteral("A%1 25 clear").arg(i);
+    }
+    QTest::newRow("more than the bound") << QJsonDocument(many).toJson(QJsonDocument::Compact)
+                                         << QStringLiteral("more than %1 alarms, the rest ignored")
+                                                .arg(LocalData::heldWithdrawalLimit)
+                                         << first;
 }
 
 void LocalDataTest::unusableAlarmFileMeansNoAlarm()

@@ -643,16 +643,13 @@ void CollisionLossTest::alarmsStandingWhenCollisiondRestartsEndIfTheCranesParted
     const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
     QCOMPARE(recordsEndingWith(recorded(raised.at(1), QStringLiteral("停止"))), ends);
 
-    // T2 sends nothing while collisiond is down, and collisiond has taken what T2 sent before:
-    // the platform broker would hand the new run what the old one had not taken, the old pose.
-    setT2Publishing(false);
-    QTest::qWait(1000);
     QVERIFY(daemon->kill());
     setT2Pose(90, 2);
     QVERIFY(publishOwnCrane());
     QVERIFY(startDaemon());
+    // The new run has heard T2 where it is now before the screen is judged: the next case
+    // must not meet its first records.
     QVERIFY(daemon->waitForOutput(platformSubscribed, 1, recoveryTimeout));
-    setT2Publishing(true);
     QVERIFY(daemon->waitForOutput(checkLine, 3, faultTimeout));
     QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), recoveryTimeout);
     // The restart's own loss alarm has come and gone.
