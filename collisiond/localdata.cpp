@@ -154,7 +154,7 @@ void LocalData::readStandingAlarms()
         StateFiles::parseArray(StateFiles::standingAlarmsFile, *text);
     if (!array)
         return;
-    m_heldWithdrawals = StateFiles::alarmsFromJson(*array, heldWithdrawalLimit);
+    m_heldWithdrawals = StateFiles::alarmsFromJson(*array, storedAlarmLimit);
     if (!m_heldWithdrawals.isEmpty())
         qInfo() << m_heldWithdrawals.size()
                 << "alarms of the previous run are ended on the first connection";
@@ -268,9 +268,18 @@ void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered
     else if (!m_raised.contains(collision))
         m_raised.append(collision);
     m_heldWithdrawals.removeAll(collision);
-    if (!m_linkUp && !triggered)
+    if (triggered) {
+        // Stored before it goes out: a raise that a daemon killed in between has sent but not
+        // stored would never be ended by the next run. An end goes first: at worst the next
+        // run ends it once more.
+        m_screenEnds.sent(collision, true, now());
+        storeAlarms();
+        sendAlarm(collision, true);
+        return;
+    }
+    if (!m_linkUp)
         appendBounded(m_heldWithdrawals, collision, heldWithdrawalLimit, "held too long");
-    publishAlarm(collision, triggered);
+    publishAlarm(collision, false);
     storeAlarms();
 }
 
@@ -286,11 +295,13 @@ void LocalData::onScreenStatus(const QMQTT::Message &message, const QJsonObject 
         // On the bus some time ago, and no will since: maybe still there, maybe not yet back.
         if (m_screenEnds.screenSeen())
             m_screenSettle.start();
-    } else if (message.topic() == screenTopic) {
+    } else if (message.topic() == screenTopic || !m_screenEnds.hears()) {
+        // Its announcement. Or its status report, which it sends after the announcement on
+        // every connection: heard live, the screen is on the bus and subscribed now. When the
+        // link subscribed between the two, that report is the only sign of it.
         onScreenOnline();
     }
-    // A live online report on the status topic, the screen's camera report after its
-    // announcement on every connection, adds nothing.
+    // A live status report after its announcement adds nothing.
 }
 
 void LocalData::onScreenOnline()
@@ -323,6 +334,11 @@ void LocalData::publishAlarm(const CollisionAlarm &alarm, bool triggered)
     // An end made while the bus is down goes on the reconnection, with the withdrawals held.
     if (m_linkUp || triggered)
         m_screenEnds.sent(alarm, triggered, now());
+    sendAlarm(alarm, triggered);
+}
+
+void LocalData::sendAlarm(const CollisionAlarm &alarm, bool triggered)
+{
     onRegDevice(alarmTopic, collisionAlarmReport(alarm.alarm, alarm.level, triggered,
                                                  QDateTime::currentMSecsSinceEpoch()));
 }

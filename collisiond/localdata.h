@@ -38,6 +38,12 @@ public:
     // Withdrawals kept while the local bus is down, and ends kept for the screen; beyond this
     // the oldest is dropped.
     static constexpr int heldWithdrawalLimit = 1000;
+    // The raised alarms "alarms.txt" is meant for: the engine raises at most 17 a neighbour
+    // (one slewing, sixteen structure), so this takes 58 neighbours all in every alarm.
+    static constexpr int raisedAlarmLimit = 1000;
+    // Most alarms "alarms.txt" is read with: as many as it is written with, the raised alarms,
+    // the held withdrawals and the ends kept for the screen.
+    static constexpr int storedAlarmLimit = raisedAlarmLimit + 2 * heldWithdrawalLimit;
     // For the screen's keep-alive at the client's default of 60 s (ScreenEnds).
     static constexpr qint64 defaultScreenWindowMs = ScreenEnds::windowFor(60);
 
@@ -71,7 +77,8 @@ signals:
     void Radiosignals(QString string);
     // The local bus is (again) connected: the engine raises its raised alarms once more.
     void LocalLinkConnectedSignal();
-    // The screen announced itself online; it may have come back after the alarms were raised
+    // The screen announced itself online (or its live status report stood in for the
+    // announcement the link missed); it may have come back after the alarms were raised
     // again on the reconnection, so the engine raises them once more and the daemon reports
     // itself alive. The ends it may have missed and the last attitude report have gone to it
     // just before.
@@ -90,7 +97,9 @@ private:
     void onScreenStatus(const QMQTT::Message &message, const QJsonObject &object);
     void onScreenOnline();
     void onScreenSettled();
+    // Counts the alarm report for the screen's kept ends (see ScreenEnds::sent), then sends it.
     void publishAlarm(const CollisionAlarm &alarm, bool triggered);
+    void sendAlarm(const CollisionAlarm &alarm, bool triggered);
     void publishEnds(const QList<CollisionAlarm> &ends);
     void storeAlarms();
     void republishRetainedReports();

@@ -209,8 +209,11 @@ public:
             return;
         state = STATE_CONNECTED;
         connectionFailing = false;
-        pump();
+        // The subscriptions a program makes on its connection go before what it published while
+        // offline: an answer to a request kept meanwhile, or a peer that takes a kept report for
+        // a sign that the program hears, must not find it unsubscribed.
         emit q->connected();
+        pump();
     }
 
     void onConnectFailed(quint64 attempt, int returnCode)

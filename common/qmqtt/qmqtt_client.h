@@ -21,7 +21,8 @@ class ClientPrivate;
 // thread. With auto-reconnect on, a lost or failed connection is retried until it succeeds;
 // subscriptions are the caller's business on connected(). QoS 1 and 2 publishes made while
 // disconnected are kept in a bounded buffer (the oldest dropped, with a log line, when full)
-// and sent once the connection is back; those in flight when a connection breaks go back into
+// and sent once the connection is back, after the subscriptions that slots connected
+// directly to connected() make; those in flight when a connection breaks go back into
 // it in publishing order and are sent again one at a time; QoS 0 publishes made while
 // disconnected are dropped. A publish on a topic no broker takes, or one that broke the
 // connection each of three times it was sent alone, is logged and dropped.

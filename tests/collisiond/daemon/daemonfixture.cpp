@@ -51,6 +51,7 @@ void DaemonFixture::init()
     QVERIFY(QDir().mkpath(m_caseDirectory));
     m_ageingTickMs = 100;
     m_screenKeepAliveS = 0;
+    m_daemonEnvironment.clear();
 }
 
 void DaemonFixture::cleanup()
@@ -71,6 +72,8 @@ void DaemonFixture::startDaemon()
     if (m_screenKeepAliveS > 0)
         m_daemon->setEnvironmentValue(QStringLiteral("CRANE_SCREEN_KEEPALIVE_S"),
                                       QString::number(m_screenKeepAliveS));
+    for (const auto &[name, value] : qAsConst(m_daemonEnvironment))
+        m_daemon->setEnvironmentValue(name, value);
     QVERIFY(m_daemon->start());
     QVERIFY(m_daemon->waitForOutput(QStringLiteral("subscribed is sucessed topic: \"Local/#\"")));
 }

@@ -9,7 +9,9 @@
 #include <busobserver.h>
 
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -63,6 +65,8 @@ protected:
     int m_ageingTickMs = 100;
     // The screen's keep-alive (seconds) the next start assumes; 0: the daemon's default.
     int m_screenKeepAliveS = 0;
+    // More environment for the next start; reset for every case.
+    QList<QPair<QString, QString>> m_daemonEnvironment;
     int m_caseNumber = 0;
     int m_syncNumber = 0;
 };

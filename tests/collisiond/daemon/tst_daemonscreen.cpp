@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
 #include <QtTest>
 
@@ -108,10 +109,12 @@ class DaemonScreenTest : public DaemonFixture
     Q_OBJECT
 private slots:
     void screenHearsOnceTheEndsItMayHaveMissed();
+    void screenHeardOnlyByItsStatusReportHearsFromThen();
     void screenStalledPastItsKeepAliveHearsTheEndAgain();
     void retainedOnlineReportOfTheScreenHoldsTheEndsForItsWindow();
     void alarmsOfThePreviousRunEndWhenTheDaemonStarts_data();
     void alarmsOfThePreviousRunEndWhenTheDaemonStarts();
+    void raiseIsStoredBeforeItGoesOut();
 
 private:
     // Announces the screen online, as craneview does, and returns the alarm messages that answer
@@ -167,6 +170,34 @@ void DaemonScreenTest::screenHearsOnceTheEndsItMayHaveMissed()
     overlapAndPart();
     heardAlarms(screen);
     QCOMPARE(answerToAnnouncement(screen, 1), QStringList{slewing + " ended"});
+    QCOMPARE(answerToAnnouncement(screen, 0), QStringList());
+}
+
+// At start-up the screen announces itself, and sends its status report a moment later. When the
+// daemon subscribes between the two, the report heard live is all it learns of the screen: from
+// then on the screen hears, so an end sent to it is not sent again after its will.
+void DaemonScreenTest::screenHeardOnlyByItsStatusReportHearsFromThen()
+{
+    m_screenKeepAliveS = 1; // a window of 7 s
+    announceScreenOnline(); // before the daemon subscribes: nobody hears it
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    publishLocal(
+        screenStatusTopic,
+        R"({"version":"0.1.0","timestamp":1700000000000,"upload":"status","status":[{"object":"KOSA", "status":"online"},{"object":"video@camera.hoist", "status": "offline" },{"object":"video@camera.face", "status": "offline"}] })",
+        true);
+    syncLocal();
+    BusObserver screen(1883, {alarmTopic});
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    sendNeighbourData(neighbour, 0, 40, 2);
+    sendNeighbourData(neighbour, 90, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 2));
+    heardAlarms(screen);
+
+    // Past the window (two keep-alive intervals and 5 s): its will, and a new screen announces
+    // itself.
+    QTest::qWait(2000 * m_screenKeepAliveS + 5000 + 500);
+    publishLocal(screenStatusTopic, screenWill, true);
     QCOMPARE(answerToAnnouncement(screen, 0), QStringList());
 }
 
@@ -265,6 +296,42 @@ void DaemonScreenTest::alarmsOfThePreviousRunEndWhenTheDaemonStarts()
     if (stillOverlapping)
         expected << slewing + " raised";
     QCOMPARE(heardAlarms(screen), expected);
+}
+
+// A raise goes out only once "alarms.txt" holds it, however long the write takes (here the disk
+// holds each write of the file 300 ms): a daemon killed meanwhile must leave it for its next run
+// to end.
+void DaemonScreenTest::raiseIsStoredBeforeItGoesOut()
+{
+    m_daemonEnvironment = {{QStringLiteral("LD_PRELOAD"), QStringLiteral(SLOW_DISK_LIBRARY)},
+                           {QStringLiteral("CRANE_TEST_SLOW_DISK_MS"), QStringLiteral("300")}};
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    QVERIFY(m_daemon->waitForOutput(QStringLiteral("slow disk: alarms.txt held")));
+    BusObserver screen(1883, {alarmTopic});
+    QMutex mutex;
+    QList<QByteArray> storedAtRaise;
+    const QString stored = m_caseDirectory + QStringLiteral("/alarms.txt");
+    screen.setResponder([&](const ObservedMessage &message) {
+        if (alarmElement(message).value("triggered").toBool()) {
+            QFile file(stored);
+            const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : "<none>";
+            QMutexLocker locker(&mutex);
+            storedAtRaise << content;
+        }
+        return QList<TestSupport::Publication>();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+
+    sendNeighbourData(neighbour, 0, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    const QString slewing =
+        alarmElement(screen.messagesOn(alarmTopic).first()).value("detail").toString();
+    QMutexLocker locker(&mutex);
+    QCOMPARE(
+        storedAtRaise,
+        QList<QByteArray>{QJsonDocument(QJsonArray{QJsonObject{{"detail", slewing}, {"level", 15}}})
+                              .toJson(QJsonDocument::Compact)});
 }
 
 QTEST_GUILESS_MAIN(DaemonScreenTest)

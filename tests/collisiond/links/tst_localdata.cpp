@@ -117,6 +117,7 @@ private slots:
     void screenHearsTheEndsItMayHaveMissedAndTheLastAngles();
     void retainedOnlineReportKeepsTheEndsForAWhile();
     void standingAlarmsAreStoredAndEndedByTheNextRun();
+    void raiseIsStoredBeforeItGoesOut();
     void unusableAlarmFileMeansNoAlarm_data();
     void unusableAlarmFileMeansNoAlarm();
     void daemonAnnouncesItselfOnEveryConnection();
@@ -487,12 +488,29 @@ void LocalDataTest::screenHearsTheEndsItMayHaveMissedAndTheLastAngles()
     link.onLinkDisconnected();
     link.onLinkConnected();
     link.AlarmSlots("F", 15, QString(), false);
-    deliver(link, "Local/KOSA/Status", screenCameraReport); // live: says nothing new
     published.clear();
     deliver(link, "Local/KOSA/Tx", screenOnline);
     QCOMPARE(takeDescriptions(published),
              (QStringList{"F 15 clear", "Local/Vicinity/Attitude/TEXT T1"}));
     QCOMPARE(raiseAgain.size(), 4);
+
+    // The status report that follows its announcement on every connection, heard live: after
+    // the announcement it adds nothing; alone (the link subscribed between the two), it stands
+    // in for the announcement, and from then on the screen hears.
+    deliver(link, "Local/KOSA/Status", screenCameraReport);
+    QCOMPARE(takeDescriptions(published), QStringList());
+    link.onLinkDisconnected();
+    link.onLinkConnected();
+    link.AlarmSlots("G", 15, QString(), false);
+    published.clear();
+    deliver(link, "Local/KOSA/Status", screenCameraReport);
+    QCOMPARE(takeDescriptions(published),
+             (QStringList{"G 15 clear", "Local/Vicinity/Attitude/TEXT T1"}));
+    link.AlarmSlots("H", 15, QString(), false);
+    published.clear();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    QCOMPARE(takeDescriptions(published), QStringList{"Local/Vicinity/Attitude/TEXT T1"});
+    QCOMPARE(raiseAgain.size(), 6);
 }
 
 // A retained online report after the link subscribed says the screen was on the bus, not that
@@ -583,6 +601,29 @@ void LocalDataTest::standingAlarmsAreStoredAndEndedByTheNextRun()
     QCOMPARE(storedAlarms(), none);
 }
 
+// A raise goes out only once "alarms.txt" holds it: a daemon killed between the two would leave
+// an alarm on the screen that no later run ends. An end goes out first: at worst the next run
+// ends it once more.
+void LocalDataTest::raiseIsStoredBeforeItGoesOut()
+{
+    LocalData link;
+    QStringList storedWhenSent;
+    connect(&link, &LocalData::MainTheadToMqttTHreadSignal, this,
+            [&storedWhenSent](const QString &topic, const QString &text) {
+                if (topic == QLatin1String("Local/Alarm"))
+                    storedWhenSent << describe({topic, text}) + ' ' + storedAlarms();
+            });
+    link.onLinkConnected();
+    deliver(link, "Local/KOSA/Tx", screenOnline);
+    link.AlarmSlots("A", 25, QString(), true);
+    link.AlarmSlots("B", 15, QString(), true);
+    link.AlarmSlots("A", 25, QString(), false);
+    QCOMPARE(storedWhenSent,
+             (QStringList{R"(A 25 raise [{"detail":"A","level":25}])",
+                          R"(B 15 raise [{"detail":"A","level":25},{"detail":"B","level":15}])",
+                          R"(A 25 clear [{"detail":"A","level":25},{"detail":"B","level":15}])"}));
+}
+
 void LocalDataTest::unusableAlarmFileMeansNoAlarm_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -598,17 +639,20 @@ void LocalDataTest::unusableAlarmFileMeansNoAlarm_data()
         << QByteArray(
                R"([{"detail":"A","level":25},{"detail":5,"level":25},{"detail":"B"},{"detail":"C","level":"15"},{"detail":"D","level":1.5},7,{"detail":"A","level":25}])")
         << "5 elements that are no alarm skipped" << QStringList{"A 25 clear"};
+    // The fullest file the daemon writes holds its raised alarms and a full list each of held and
+    // kept ends: it is read whole, and only what lies beyond is dropped.
     QJsonArray many;
     QStringList first;
-    for (int i = 0; i <= LocalData::heldWithdrawalLimit; ++i) {
-        many.append(QJsonObject{{"detail", QStringLiteral("A%1").arg(i)}, {"level", 25}});
-        if (i < LocalData::heldWithdrawalLimit)
-            first << QStringLiteral("A%1 25 clear").arg(i);
+    for (int i = 0; i <= LocalData::storedAlarmLimit; ++i) {
+        const int level = i < LocalData::raisedAlarmLimit ? 15 : 25;
+        many.append(QJsonObject{{"detail", QStringLiteral("A%1").arg(i)}, {"level", level}});
+        if (i < LocalData::storedAlarmLimit)
+            first << QStringLiteral("A%1 %2 clear").arg(i).arg(level);
     }
-    QTest::newRow("more than the bound") << QJsonDocument(many).toJson(QJsonDocument::Compact)
-                                         << QStringLiteral("more than %1 alarms, the rest ignored")
-                                                .arg(LocalData::heldWithdrawalLimit)
-                                         << first;
+    QTest::newRow("more than the bound")
+        << QJsonDocument(many).toJson(QJsonDocument::Compact)
+        << QStringLiteral("more than %1 alarms, the rest ignored").arg(LocalData::storedAlarmLimit)
+        << first;
 }
 
 void LocalDataTest::unusableAlarmFileMeansNoAlarm()
@@ -712,24 +756,31 @@ void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms_data()
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("asks");
-    QTest::newRow("screen online") << "Local/KOSA/Tx" << screenOnline << true;
+    QTest::addColumn<bool>("announcedBefore");
+    QTest::newRow("screen online") << "Local/KOSA/Tx" << screenOnline << true << false;
+    QTest::newRow("screen online again") << "Local/KOSA/Tx" << screenOnline << true << true;
     QTest::newRow("screen's last will")
         << "Local/KOSA/Tx"
         << QByteArray(
                R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})")
-        << false;
+        << false << false;
     QTest::newRow("screen's request")
         << "Local/KOSA/Tx"
         << QByteArray(R"({"version":"0.1.0","timestamp":1700000000000,"command":"GetCalibration"})")
-        << false;
+        << false << false;
     QTest::newRow("another program online")
         << "Local/KOSA/Tx"
         << QByteArray(
                R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"QRCODE","status":"online"}]})")
-        << false;
-    QTest::newRow("on the status topic") << "Local/KOSA/Status" << screenOnline << false;
-    QTest::newRow("retained") << "Local/KOSA/Tx" << screenOnline << false;
-    QTest::newRow("not JSON") << "Local/KOSA/Tx" << QByteArray("online") << false;
+        << false << false;
+    QTest::newRow("status report, no announcement heard")
+        << "Local/KOSA/Status" << screenCameraReport << true << false;
+    QTest::newRow("status report after the announcement")
+        << "Local/KOSA/Status" << screenCameraReport << false << true;
+    QTest::newRow("retained") << "Local/KOSA/Tx" << screenOnline << false << false;
+    QTest::newRow("retained status report")
+        << "Local/KOSA/Status" << screenCameraReport << false << false;
+    QTest::newRow("not JSON") << "Local/KOSA/Tx" << QByteArray("online") << false << false;
 }
 
 void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms()
@@ -737,9 +788,12 @@ void LocalDataTest::screenOnlineAnnouncementAsksForTheAlarms()
     QFETCH(QString, topic);
     QFETCH(QByteArray, payload);
     QFETCH(bool, asks);
+    QFETCH(bool, announcedBefore);
     LocalData link;
+    if (announcedBefore)
+        deliver(link, "Local/KOSA/Tx", screenOnline);
     QSignalSpy screenOnline(&link, &LocalData::ScreenOnlineSignal);
-    deliver(link, topic, payload, QByteArray(QTest::currentDataTag()) == "retained");
+    deliver(link, topic, payload, QByteArray(QTest::currentDataTag()).startsWith("retained"));
     QCOMPARE(screenOnline.size(), asks ? 1 : 0);
 }
 

@@ -243,6 +243,27 @@ private slots:
                  (QList<QByteArray>{"3", "4", "5"}));
     }
 
+    // A program subscribes on every connection: what it published while offline goes after
+    // those subscriptions, so a peer that answers it, or takes it for a sign that the program
+    // hears, finds the program subscribed. Here the program hears its own kept message.
+    void subscriptionsMadeOnConnectionGoBeforeTheBacklog()
+    {
+        ThreadedClient threaded;
+        QMQTT::Client *client = threaded.client;
+        qRegisterMetaType<QMQTT::Message>("QMQTT::Message");
+        QSignalSpy received(client, &QMQTT::Client::received);
+        QVERIFY(threaded.connectAndWait());
+        threaded.inThread([client] {
+            QObject::connect(client, &QMQTT::Client::connected, client,
+                             [client] { client->subscribe(QStringLiteral("test/own"), 1); });
+            client->disconnectFromHost();
+            client->publish(message(QStringLiteral("test/own"), "kept", 1));
+            client->connectToHost();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+        QCOMPARE(received.first().at(0).value<QMQTT::Message>().payload(), QByteArray("kept"));
+    }
+
     // A stalled link: the broker reads nothing until the keep-alive gives the link up. What
     // was in flight goes out again after the reconnection, in the order it was published, so
     // the platform's last word is the clear.
