@@ -35,8 +35,6 @@ Rectangle {
     property int liveDataSilenceInterval: 3000
     // Alarms of the record-keeping bands still active, oldest first (AlarmLines.trackActive).
     property var activeAlarms: []
-    // Alarms of those bands ended and not raised since, oldest first (AlarmLines.trackEnded).
-    property var endedAlarms: []
     property int selfCheckCounter: 3
     property int selfCheckLineTicks: 0
     // 500 ms in service; tests shorten it.
@@ -70,18 +68,20 @@ Rectangle {
 
     // One alarm value of the bridge: pop-up, bottom line and device-status record. The bottom
     // line shows the newest alarm still active, so the end of one alarm does not hide another.
-    // An alarm raised again while it is active, or ended again once it has ended (as after a
-    // reconnection of the bus), keeps its one pop-up and its one record of each.
+    // An alarm raised again while it is active (as after a reconnection of the bus) keeps its one
+    // pop-up and its one record; an end of an alarm not shown (ended already, or begun before
+    // the screen started) changes nothing.
     function alarmLine(band, value) {
         var line = AlarmLines.route(band, value)
         if (line === null)
             return
+        var repeated = line.rank >= 0 && AlarmLines.isRepeated(activeAlarms, line)
+        if (repeated && !line.raised)
+            return
         if (line.level > 0)
             alarmWidgetShow.warningChoose(line.level, line.popupText, line.raised)
         if (line.rank >= 0) {
-            var repeated = AlarmLines.isRepeated(activeAlarms, endedAlarms, line)
             activeAlarms = AlarmLines.trackActive(activeAlarms, line)
-            endedAlarms = AlarmLines.trackEnded(endedAlarms, line)
             bottomLineText.text = AlarmLines.bottomLineOf(activeAlarms, nan)
             if (!repeated)
                 deviceItem.setRemindMsg(line.record, line.rank)

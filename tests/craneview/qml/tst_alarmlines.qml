@@ -44,51 +44,37 @@ TestCase {
         compare(AlarmLines.route("unknown", "T|1"), null)
     }
 
-    // Each step is [band, value]; whether the last step raises an alarm already active or ends
-    // one already ended.
-    function test_aRaiseOfAnActiveOrAnEndOfAnEndedAlarmIsARepeat_data() {
+    // Each step is [band, value]; whether the last step changes nothing on screen: it raises an
+    // alarm already active, or ends one that is not (ended already, or never begun here).
+    function test_aRaiseOfAnActiveOrAnEndOfAnAlarmNotShownIsARepeat_data() {
         return [
             { tag: "first raise", steps: [["alarm", "A|1"]], repeated: false },
             { tag: "raised again", steps: [["alarm", "A|1"], ["remind", "R|1"], ["alarm", "A|1"]],
               repeated: true },
             { tag: "raised after its end", steps: [["alarm", "A|1"], ["alarm", "A|0"], ["alarm", "A|1"]],
               repeated: false },
-            { tag: "an end is no repeat", steps: [["alarm", "A|1"], ["alarm", "A|0"]], repeated: false },
+            { tag: "an end after its raise", steps: [["alarm", "A|1"], ["alarm", "A|0"]], repeated: false },
             { tag: "ended again", steps: [["alarm", "A|1"], ["alarm", "A|0"], ["remind", "R|1"], ["alarm", "A|0"]],
               repeated: true },
-            { tag: "ended again after a new beginning and end",
+            { tag: "ended after a new beginning",
               steps: [["alarm", "A|1"], ["alarm", "A|0"], ["alarm", "A|1"], ["alarm", "A|0"]], repeated: false },
-            { tag: "an end never begun is recorded once",
-              steps: [["alarm", "X|0"], ["alarm", "X|0"]], repeated: true },
+            { tag: "an end never begun", steps: [["remind", "R|1"], ["alarm", "X|0"]], repeated: true },
             { tag: "the same text in another band", steps: [["fault", "T|1"], ["alarm", "T|1"]],
               repeated: false },
-            { tag: "an end of the same text in another band", steps: [["fault", "T|1"], ["fault", "T|0"], ["alarm", "T|0"]],
-              repeated: false },
-            { tag: "a record raised again", steps: [["record", "L|1"], ["record", "L|1"]], repeated: true }
+            { tag: "an end of the same text in another band", steps: [["fault", "T|1"], ["alarm", "T|0"]],
+              repeated: true },
+            { tag: "a record raised again", steps: [["record", "L|1"], ["record", "L|1"]], repeated: true },
+            { tag: "a record ended", steps: [["record", "L|1"], ["record", "L|0"]], repeated: false }
         ]
     }
 
-    function test_aRaiseOfAnActiveOrAnEndOfAnEndedAlarmIsARepeat(data) {
+    function test_aRaiseOfAnActiveOrAnEndOfAnAlarmNotShownIsARepeat(data) {
         var active = []
-        var ended = []
         var last = data.steps.length - 1
-        for (var i = 0; i < last; ++i) {
-            var line = AlarmLines.route(data.steps[i][0], data.steps[i][1])
-            active = AlarmLines.trackActive(active, line)
-            ended = AlarmLines.trackEnded(ended, line)
-        }
-        compare(AlarmLines.isRepeated(active, ended, AlarmLines.route(data.steps[last][0], data.steps[last][1])),
+        for (var i = 0; i < last; ++i)
+            active = AlarmLines.trackActive(active, AlarmLines.route(data.steps[i][0], data.steps[i][1]))
+        compare(AlarmLines.isRepeated(active, AlarmLines.route(data.steps[last][0], data.steps[last][1])),
                 data.repeated)
-    }
-
-    // The oldest ended alarm is forgotten first: an end repeated for it is recorded again.
-    function test_endedAlarmsAreRememberedUpToTheLimit() {
-        var ended = []
-        for (var i = 0; i <= AlarmLines.endedLimit; ++i)
-            ended = AlarmLines.trackEnded(ended, AlarmLines.route("alarm", "A" + i + "|0"))
-        compare(ended.length, AlarmLines.endedLimit)
-        verify(!AlarmLines.isRepeated([], ended, AlarmLines.route("alarm", "A0|0")))
-        verify(AlarmLines.isRepeated([], ended, AlarmLines.route("alarm", "A1|0")))
     }
 
     // Each step is [band, value]; the bottom line after the last step.

@@ -124,8 +124,27 @@ TestCase {
         compare(recordsEndingWith("A------触发"), 2, "a new beginning after the end is recorded")
     }
 
-    // The anti-collision daemon ends again, on the screen's online report, what it ended since
-    // the one before: the screen may have missed it, or not.
+    // The anti-collision daemon ends again, on the screen's online report, what the screen may
+    // have missed: it may have heard it, or the screen may have started anew since the alarm
+    // began. An end of an alarm not shown takes nothing off the screen either: not the pop-up of
+    // a settings reminder of the same text.
+    function test_anEndOfAnAlarmNeverBegunChangesNothing() {
+        loadShell(500)
+        api.towerRemindChanged("R|1")
+        api.towerOtherRemindChanged("X|1")
+        var records = shell.deviceItem.records.count
+        api.towerRemindChanged("X|0")
+        api.towerAlarmChanged("A|0")
+        api.towerFaultChanged("R|0")
+        compare(shell.deviceItem.records.count, records)
+        compare(shell.alarmWidgetShow.visibleTexts(3), ["R", "X"])
+        compare(shell.bottomLineText.text, "R------触发")
+        api.towerRemindChanged("R|0")
+        compare(recordsEndingWith("R------停止"), 1)
+        compare(shell.alarmWidgetShow.visibleTexts(3), ["X"])
+        compare(shell.bottomLineText.text, "N/A")
+    }
+
     function test_anAlarmEndedAgainChangesNothing() {
         loadShell(500)
         api.towerAlarmChanged("A|1")

@@ -1,3 +1,4 @@
+#include "broadcastalarm.h"
 #include "busobserver.h"
 #include "globalpara.h"
 #include "myshowimage.h"
@@ -7,6 +8,10 @@
 #include "starthost.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlProperty>
 #include <QQuickImageProvider>
 #include <QQuickItem>
@@ -29,6 +34,7 @@ private slots:
     void imageChannelServesTheLastPictureForAnyId();
     void liveDataReachesTheOperatingScreen();
     void alarmsReachPopupsBottomLineAndRecords();
+    void endOfAnAlarmNotShownChangesNothing();
     void sensorStatusReachesTheDeviceStatusPage();
     void liveValuesGoMissingWhileTheAcquisitionUnitIsSilent();
     void liveValuesGoMissingWhenOnlyTheLiveDataStop();
@@ -165,6 +171,79 @@ void ScreenTextTest::alarmsReachPopupsBottomLineAndRecords()
         QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"), fixture(name, false)));
     QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("bottomLineText")), QStringLiteral("N/A"),
                               5000);
+}
+
+// An end of an alarm the screen does not show changes nothing there: no record row, no voice, no
+// pop-up, nothing on the bottom line. Such an end comes for an alarm that began before the
+// screen started (collisiond sends a screen started anew the ends it may have missed) or that
+// ended already. An end after its raise adds its one row.
+void ScreenTextTest::endOfAnAlarmNotShownChangesNothing()
+{
+    QmlApi *api = root->findChild<QmlApi *>();
+    QVERIFY(api);
+    QQuickItem *records = item(QStringLiteral("alarmList"));
+    QVERIFY(records);
+    const auto rows = [records] { return records->property("count").toInt(); };
+    const QString detail = QStringLiteral("回转距离进人T9塔机\n回转区还有3.50米");
+    // The text the screen shows for it, as the bridge hands it on.
+    QString shown;
+    const auto publishCollision = [&detail](bool triggered) {
+        const QJsonObject element{
+            {"kind", "threshold"}, {"detail", detail}, {"level", 25}, {"triggered", triggered}};
+        return TestSupport::publishOnBus(
+            QStringLiteral("Local/Alarm"),
+            QJsonDocument(QJsonObject{{"version", "0.1.0"},
+                                      {"timestamp", double(QDateTime::currentMSecsSinceEpoch())},
+                                      {"upload", "alarm"},
+                                      {"alarm", QJsonArray{element}}})
+                .toJson(QJsonDocument::Compact));
+    };
+    QSignalSpy alarms(api, &QmlApi::towerAlarmChanged);
+    const auto handled = [&alarms](int count) {
+        // The shell takes each value as the bridge sets it, and the voice player each alarm
+        // after it: one more round of its thread's events.
+        return QTest::qWaitFor([&] { return alarms.count() >= count; }, 5000) &&
+               (QTest::qWait(200), true);
+    };
+    const auto spoken = [api, &shown] { return api->voicePlayer()->activeKeys().contains(shown); };
+
+    // A reminder stands meanwhile.
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                      fixture(QStringLiteral("alarm-level3.json"))));
+    QTRY_COMPARE_WITH_TIMEOUT(popupTexts(3), QStringList{QStringLiteral("风速预警")}, 5000);
+    const int before = rows();
+    const auto unchanged = [&](int expectedRows) {
+        QCOMPARE(rows(), expectedRows);
+        QCOMPARE(popupTexts(2), QStringList());
+        QCOMPARE(popupTexts(3), QStringList{QStringLiteral("风速预警")});
+        QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("风速预警------触发"));
+        QVERIFY(!spoken());
+    };
+
+    // Never begun here.
+    QVERIFY(publishCollision(false));
+    QVERIFY(handled(1));
+    shown = alarms.first().first().toString().chopped(int(qstrlen("|0")));
+    QVERIFY2(shown.contains(QStringLiteral("T9")), qPrintable(shown));
+    unchanged(before);
+
+    // Raised and ended: one row each.
+    QVERIFY(publishCollision(true));
+    QTRY_COMPARE_WITH_TIMEOUT(popupTexts(2), QStringList{shown}, 5000);
+    QCOMPARE(rows(), before + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(spoken(), 5000);
+    QVERIFY(publishCollision(false));
+    QVERIFY(handled(3));
+    unchanged(before + 2);
+
+    // Ended already.
+    QVERIFY(publishCollision(false));
+    QVERIFY(handled(4));
+    unchanged(before + 2);
+
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
+                                      fixture(QStringLiteral("alarm-level3.json"), false)));
+    QTRY_COMPARE_WITH_TIMEOUT(popupTexts(3), QStringList(), 5000);
 }
 
 void ScreenTextTest::sensorStatusReachesTheDeviceStatusPage()

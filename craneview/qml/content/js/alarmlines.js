@@ -57,31 +57,15 @@ function trackActive(active, line) {
     return next
 }
 
-// How many ended alarms are remembered: as many ends as the anti-collision daemon repeats.
-var endedLimit = 1000
-
-// The alarms ended and not raised since, oldest first, after one routed line; past
-// `endedLimit` the oldest is forgotten.
-function trackEnded(ended, line) {
-    if (line === null || line.rank < 0)
-        return ended
-    var next = ended.filter(function (key) { return key !== line.key })
-    if (!line.raised)
-        next.push(line.key)
-    if (next.length > endedLimit)
-        next.splice(0, next.length - endedLimit)
-    return next
-}
-
-// A raise of an alarm that is active already, or an end of one that has ended already (the
-// anti-collision daemon repeats both after a reconnection): it began or ended once, so it adds
-// no second record.
-function isRepeated(active, ended, line) {
+// Whether the line changes nothing on screen: a raise of an alarm that is active already (the
+// anti-collision daemon raises its standing alarms again after a reconnection), or an end of one
+// that is not active (it ended already, or began before the screen started): it began or ended
+// once, so it adds no second record, and an end that is not shown takes nothing off the screen.
+function isRepeated(active, line) {
     if (line === null)
         return false
-    if (line.raised)
-        return active.some(function (entry) { return entry.key === line.key })
-    return ended.indexOf(line.key) >= 0
+    var shown = active.some(function (entry) { return entry.key === line.key })
+    return line.raised ? shown : !shown
 }
 
 // The bottom line: the newest alarm still active, or `missing` when none is.
