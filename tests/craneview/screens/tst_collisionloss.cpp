@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -111,6 +112,7 @@ private slots:
     void neighbourSlewedWhileTheLocalBrokerIsDownIsDrawnAtItsNewAngle();
     void neighbourSlewedWhileTheScreenIsOffTheBusIsDrawnAtItsNewAngle();
     void noOldEndReachesTheScreenWhenItComesBack();
+    void newScreenAfterACrashTakesTheEndsItNeverSawBeginAsNothing();
     void alarmsStandingWhenCollisiondRestartsEndIfTheCranesParted();
     void noLossAlarmAfterShortOutagesOfTheLocalBroker();
     void cleanup();
@@ -129,6 +131,8 @@ private:
     // must not stall the screen's event loop.
     void setT2Publishing(bool on);
     void setT2Pose(double rotation, double height);
+    // Rows of the device-status record, newest first; not the empty row the list starts with.
+    QStringList recordRows() const;
     // Rows of the device-status record that end with `text`.
     int recordsEndingWith(const QString &text) const;
     // T2's jib as the planform draws it: its slewing, NaN while no jib is drawn.
@@ -222,20 +226,32 @@ void CollisionLossTest::setT2Pose(double rotation, double height)
         Qt::BlockingQueuedConnection);
 }
 
-int CollisionLossTest::recordsEndingWith(const QString &text) const
+QStringList CollisionLossTest::recordRows() const
 {
-    QQuickItem *records = root->findChild<QQuickItem *>(QStringLiteral("alarmList"));
+    // The history page has a list of that name too.
+    QQuickItem *deviceStatus = root->findChild<QQuickItem *>(QStringLiteral("deviceItem"));
+    QQuickItem *records =
+        deviceStatus ? deviceStatus->findChild<QQuickItem *>(QStringLiteral("alarmList")) : nullptr;
     if (!records)
-        return -1;
-    int rows = 0;
+        return {QStringLiteral("<no record list>")};
+    QStringList rows;
     const int count = records->property("count").toInt();
     for (int index = 0; index < count; ++index) {
         QVariant row;
         QMetaObject::invokeMethod(records, "rowAt", Q_RETURN_ARG(QVariant, row),
                                   Q_ARG(QVariant, index));
-        rows += row.toMap().value(QStringLiteral("mtext")).toString().endsWith(text);
+        const QString text = row.toMap().value(QStringLiteral("mtext")).toString();
+        if (!text.isEmpty())
+            rows << text;
     }
     return rows;
+}
+
+int CollisionLossTest::recordsEndingWith(const QString &text) const
+{
+    const QStringList rows = recordRows();
+    return int(std::count_if(rows.cbegin(), rows.cend(),
+                             [&text](const QString &row) { return row.endsWith(text); }));
 }
 
 double CollisionLossTest::drawnSlewingOfT2() const
@@ -632,6 +648,42 @@ void CollisionLossTest::noOldEndReachesTheScreenWhenItComesBack()
             QVERIFY2(!shown.startsWith(alarm), qPrintable(shown));
     }
     QVERIFY(showsEnded(raised, ends + 1));
+}
+
+// Alarms raised and ended with the screen on the bus; then its worker crashes (its will goes at
+// once) and a new one starts, within collisiond's window. collisiond cannot tell a crash from a
+// stall and sends the new screen the ends of that window: they reach it, and its record stays
+// empty.
+void CollisionLossTest::newScreenAfterACrashTakesTheEndsItNeverSawBeginAsNothing()
+{
+    const QStringList raised = raiseBothAlarms();
+    QCOMPARE(raised.size(), 2);
+    const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
+    swingT2Away();
+    QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), faultTimeout);
+
+    TestSupport::BusObserver bus(TestSupport::BrokerFixture::localPort,
+                                 {QStringLiteral("Local/Alarm"), QStringLiteral("Local/KOSA/Tx")});
+    QVERIFY(QTest::qWaitFor([&] { return bus.isConnected(); }, 5000));
+    setScreenOnBus(false);
+    host.reset();
+    host = ScreenMessages::startHost();
+    QVERIFY(host);
+    root = host->widget()->rootObject();
+    api = root->findChild<QmlApi *>();
+    QVERIFY(api);
+
+    // Its announcement, then both ends.
+    QVERIFY(bus.waitForCount(QStringLiteral("Local/Alarm"), 2, recoveryTimeout));
+    QTest::qWait(500);
+    QStringList heard;
+    for (const TestSupport::ObservedMessage &message : bus.messages())
+        heard << message.topic;
+    QCOMPARE(heard, (QStringList{QStringLiteral("Local/KOSA/Tx"), QStringLiteral("Local/Alarm"),
+                                 QStringLiteral("Local/Alarm")}));
+    const QStringList rows = recordRows();
+    QVERIFY2(rows.isEmpty(), qPrintable(rows.join(QLatin1Char('\n'))));
+    QVERIFY(showsEnded(raised, 0));
 }
 
 // collisiond killed under both alarms, T2 swings away, collisiond started again: the new run

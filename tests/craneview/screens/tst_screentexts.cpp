@@ -155,7 +155,8 @@ void ScreenTextTest::alarmsReachPopupsBottomLineAndRecords()
     // The alarm and the reminder are still active: the line shows the newer of them.
     QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("风速预警------触发"));
 
-    QQuickItem *records = item(QStringLiteral("alarmList"));
+    QQuickItem *records =
+        item(QStringLiteral("deviceItem"))->findChild<QQuickItem *>(QStringLiteral("alarmList"));
     QVERIFY(records);
     QVariant newest;
     QMetaObject::invokeMethod(records, "rowAt", Q_RETURN_ARG(QVariant, newest), Q_ARG(QVariant, 0));
@@ -181,7 +182,8 @@ void ScreenTextTest::endOfAnAlarmNotShownChangesNothing()
 {
     QmlApi *api = root->findChild<QmlApi *>();
     QVERIFY(api);
-    QQuickItem *records = item(QStringLiteral("alarmList"));
+    QQuickItem *records =
+        item(QStringLiteral("deviceItem"))->findChild<QQuickItem *>(QStringLiteral("alarmList"));
     QVERIFY(records);
     const auto rows = [records] { return records->property("count").toInt(); };
     const QString detail = QStringLiteral("回转距离进人T9塔机\n回转区还有3.50米");
