@@ -142,6 +142,9 @@ private:
     QStringList raiseBothAlarms();
     // Swings T2 away; returns once collisiond has checked T2 in its new pose.
     void swingT2Away();
+    // Both alarms raised and ended again: their texts once the screen shows them ended, and in
+    // `ends` the rows of each end then. Empty if the screen did not show it.
+    QStringList raiseAndEndBothAlarms(int *ends);
     // Whether the screen shows neither alarm: no pop-up, not on the bottom line, not spoken, and
     // `ends` records of each end.
     bool showsEnded(const QStringList &alarms, int ends) const;
@@ -305,6 +308,18 @@ void CollisionLossTest::swingT2Away()
     setT2Pose(90, 2);
     // Records already under way may still carry the old pose.
     QVERIFY(daemon->waitForOutput(checkLine, checks + 3, faultTimeout));
+}
+
+QStringList CollisionLossTest::raiseAndEndBothAlarms(int *ends)
+{
+    const QStringList raised = raiseBothAlarms();
+    if (raised.size() != 2)
+        return {};
+    *ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止"))) + 1;
+    swingT2Away();
+    if (!QTest::qWaitFor([&] { return showsEnded(raised, *ends); }, faultTimeout))
+        return {};
+    return raised;
 }
 
 bool CollisionLossTest::showsEnded(const QStringList &alarms, int ends) const
@@ -624,11 +639,9 @@ void CollisionLossTest::neighbourSlewedWhileTheScreenIsOffTheBusIsDrawnAtItsNewA
 // off it (a new worker, or its connection lost), no end of theirs reaches it.
 void CollisionLossTest::noOldEndReachesTheScreenWhenItComesBack()
 {
-    const QStringList raised = raiseBothAlarms();
+    int ends = 0;
+    const QStringList raised = raiseAndEndBothAlarms(&ends);
     QCOMPARE(raised.size(), 2);
-    const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
-    swingT2Away();
-    QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), faultTimeout);
     QTest::qWait(screenWindow + 500); // before what collisiond sends again after a will
 
     QSignalSpy reminders(api, &QmlApi::towerRemindChanged);
@@ -647,7 +660,7 @@ void CollisionLossTest::noOldEndReachesTheScreenWhenItComesBack()
         for (const QString &alarm : raised)
             QVERIFY2(!shown.startsWith(alarm), qPrintable(shown));
     }
-    QVERIFY(showsEnded(raised, ends + 1));
+    QVERIFY(showsEnded(raised, ends));
 }
 
 // Alarms raised and ended with the screen on the bus; then its worker crashes (its will goes at
@@ -656,11 +669,9 @@ void CollisionLossTest::noOldEndReachesTheScreenWhenItComesBack()
 // empty.
 void CollisionLossTest::newScreenAfterACrashTakesTheEndsItNeverSawBeginAsNothing()
 {
-    const QStringList raised = raiseBothAlarms();
+    int ends = 0;
+    const QStringList raised = raiseAndEndBothAlarms(&ends);
     QCOMPARE(raised.size(), 2);
-    const int ends = recordsEndingWith(recorded(raised.at(0), QStringLiteral("停止")));
-    swingT2Away();
-    QTRY_VERIFY_WITH_TIMEOUT(showsEnded(raised, ends + 1), faultTimeout);
 
     TestSupport::BusObserver bus(TestSupport::BrokerFixture::localPort,
                                  {QStringLiteral("Local/Alarm"), QStringLiteral("Local/KOSA/Tx")});
