@@ -38,8 +38,8 @@ public:
     // Withdrawals kept while the local bus is down, and ends kept for the screen; beyond this
     // the oldest is dropped.
     static constexpr int heldWithdrawalLimit = 1000;
-    // The raised alarms "alarms.txt" is meant for: the engine raises at most 17 a neighbour
-    // (one slewing, sixteen structure), so this takes 58 neighbours all in every alarm.
+    // The raised alarms "alarms.txt" is read for. The engine raises at most 17 alarms a
+    // neighbour (one slewing, sixteen structure): this holds 58 neighbours each in every alarm.
     static constexpr int raisedAlarmLimit = 1000;
     // Most alarms "alarms.txt" is read with: as many as it is written with, the raised alarms,
     // the held withdrawals and the ends kept for the screen.

@@ -60,8 +60,8 @@ public:
 
     // The ends kept for the screen's next online report, in the order they went out.
     const QList<CollisionAlarm> &kept() const { return m_kept; }
-    // Whether the screen has announced itself since the daemon's start, the last link-up and
-    // its last will.
+    // Whether the screen has announced itself online since the daemon's start, the last
+    // link-up and its last will.
     bool hears() const { return m_state == State::Hears; }
 
 private:
