@@ -279,7 +279,7 @@ void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered
     }
     if (!m_linkUp)
         appendBounded(m_heldWithdrawals, collision, heldWithdrawalLimit, "held too long");
-    publishAlarm(collision, false);
+    publishEnd(collision);
     storeAlarms();
 }
 
@@ -326,15 +326,15 @@ void LocalData::onScreenSettled()
 void LocalData::publishEnds(const QList<CollisionAlarm> &ends)
 {
     for (const CollisionAlarm &end : ends)
-        publishAlarm(end, false);
+        publishEnd(end);
 }
 
-void LocalData::publishAlarm(const CollisionAlarm &alarm, bool triggered)
+void LocalData::publishEnd(const CollisionAlarm &alarm)
 {
     // An end made while the bus is down goes on the reconnection, with the withdrawals held.
-    if (m_linkUp || triggered)
-        m_screenEnds.sent(alarm, triggered, now());
-    sendAlarm(alarm, triggered);
+    if (m_linkUp)
+        m_screenEnds.sent(alarm, false, now());
+    sendAlarm(alarm, false);
 }
 
 void LocalData::sendAlarm(const CollisionAlarm &alarm, bool triggered)

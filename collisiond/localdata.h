@@ -97,8 +97,8 @@ private:
     void onScreenStatus(const QMQTT::Message &message, const QJsonObject &object);
     void onScreenOnline();
     void onScreenSettled();
-    // Counts the alarm report for the screen's kept ends (see ScreenEnds::sent), then sends it.
-    void publishAlarm(const CollisionAlarm &alarm, bool triggered);
+    // Counts the end for the screen's kept ends (see ScreenEnds::sent), then sends it.
+    void publishEnd(const CollisionAlarm &alarm);
     void sendAlarm(const CollisionAlarm &alarm, bool triggered);
     void publishEnds(const QList<CollisionAlarm> &ends);
     void storeAlarms();

@@ -131,9 +131,11 @@ private:
     // must not stall the screen's event loop.
     void setT2Publishing(bool on);
     void setT2Pose(double rotation, double height);
+    // The device-status record (the history page has a list of that name too), or null.
+    QQuickItem *recordList() const;
     // Rows of the device-status record, newest first; not the empty row the list starts with.
     QStringList recordRows() const;
-    // Rows of the device-status record that end with `text`.
+    // Rows of the device-status record that end with `text`; -1 without the record.
     int recordsEndingWith(const QString &text) const;
     // T2's jib as the planform draws it: its slewing, NaN while no jib is drawn.
     double drawnSlewingOfT2() const;
@@ -229,12 +231,16 @@ void CollisionLossTest::setT2Pose(double rotation, double height)
         Qt::BlockingQueuedConnection);
 }
 
+QQuickItem *CollisionLossTest::recordList() const
+{
+    QQuickItem *deviceStatus = root->findChild<QQuickItem *>(QStringLiteral("deviceItem"));
+    return deviceStatus ? deviceStatus->findChild<QQuickItem *>(QStringLiteral("alarmList"))
+                        : nullptr;
+}
+
 QStringList CollisionLossTest::recordRows() const
 {
-    // The history page has a list of that name too.
-    QQuickItem *deviceStatus = root->findChild<QQuickItem *>(QStringLiteral("deviceItem"));
-    QQuickItem *records =
-        deviceStatus ? deviceStatus->findChild<QQuickItem *>(QStringLiteral("alarmList")) : nullptr;
+    QQuickItem *records = recordList();
     if (!records)
         return {QStringLiteral("<no record list>")};
     QStringList rows;
@@ -252,6 +258,8 @@ QStringList CollisionLossTest::recordRows() const
 
 int CollisionLossTest::recordsEndingWith(const QString &text) const
 {
+    if (!recordList())
+        return -1;
     const QStringList rows = recordRows();
     return int(std::count_if(rows.cbegin(), rows.cend(),
                              [&text](const QString &row) { return row.endsWith(text); }));
@@ -684,9 +692,12 @@ void CollisionLossTest::newScreenAfterACrashTakesTheEndsItNeverSawBeginAsNothing
     api = root->findChild<QmlApi *>();
     QVERIFY(api);
 
-    // Its announcement, then both ends.
+    // Its announcement, then both ends, which the new screen has taken.
     QVERIFY(bus.waitForCount(QStringLiteral("Local/Alarm"), 2, recoveryTimeout));
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(api->gettowerRemind(), raised.at(0) + QStringLiteral("|0"),
+                              recoveryTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(api->gettowerAlarm(), raised.at(1) + QStringLiteral("|0"),
+                              recoveryTimeout);
     QStringList heard;
     for (const TestSupport::ObservedMessage &message : bus.messages())
         heard << message.topic;

@@ -201,11 +201,10 @@ void ScreenTextTest::endOfAnAlarmNotShownChangesNothing()
                 .toJson(QJsonDocument::Compact));
     };
     QSignalSpy alarms(api, &QmlApi::towerAlarmChanged);
+    // The shell takes each value as the bridge sets it; the voice player takes it on its own
+    // thread, after.
     const auto handled = [&alarms](int count) {
-        // The shell takes each value as the bridge sets it, and the voice player each alarm
-        // after it: one more round of its thread's events.
-        return QTest::qWaitFor([&] { return alarms.count() >= count; }, 5000) &&
-               (QTest::qWait(200), true);
+        return QTest::qWaitFor([&] { return alarms.count() >= count; }, 5000);
     };
     const auto spoken = [api, &shown] { return api->voicePlayer()->activeKeys().contains(shown); };
 
@@ -219,7 +218,7 @@ void ScreenTextTest::endOfAnAlarmNotShownChangesNothing()
         QCOMPARE(popupTexts(2), QStringList());
         QCOMPARE(popupTexts(3), QStringList{QStringLiteral("风速预警")});
         QCOMPARE(textOf(QStringLiteral("bottomLineText")), QStringLiteral("风速预警------触发"));
-        QVERIFY(!spoken());
+        QTRY_VERIFY_WITH_TIMEOUT(!spoken(), 5000);
     };
 
     // Never begun here.
