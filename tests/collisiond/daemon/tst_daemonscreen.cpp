@@ -308,10 +308,12 @@ void DaemonScreenTest::raiseIsStoredBeforeItGoesOut()
     const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
     startBesideNeighbourFarApart(neighbour);
     QVERIFY(m_daemon->waitForOutput(QStringLiteral("slow disk: alarms.txt held")));
-    BusObserver screen(1883, {alarmTopic});
+    // Filled on the observer's network thread: the observer is made after what its responder
+    // uses, so it stops before they go.
     QMutex mutex;
     QList<QByteArray> storedAtRaise;
     const QString stored = m_caseDirectory + QStringLiteral("/alarms.txt");
+    BusObserver screen(1883, {alarmTopic});
     screen.setResponder([&](const ObservedMessage &message) {
         if (alarmElement(message).value("triggered").toBool()) {
             QFile file(stored);

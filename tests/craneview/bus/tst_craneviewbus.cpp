@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+
 using TestSupport::BrokerFixture;
 using TestSupport::BusObserver;
 using TestSupport::ObservedMessage;
@@ -198,18 +200,20 @@ private slots:
     {
         RunningBusThread &bus = shared();
         QVERIFY(bus.ok);
-        QThread *publishedIn = nullptr;
-        connect(
+        // Written on the bus thread, read here.
+        std::atomic<QThread *> publishedIn{nullptr};
+        const QMetaObject::Connection watch = connect(
             bus.thread.client(), &QMQTT::Client::published, bus.thread.client(),
-            [&](const QMQTT::Message &message) {
+            [&publishedIn](const QMQTT::Message &message) {
                 if (message.topic() == QLatin1String("Local/Calibration/Rx"))
                     publishedIn = QThread::currentThread();
             },
             Qt::DirectConnection);
+        auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
         bus.thread.onRegDevice(QStringLiteral("WriteCalibration"), QStringLiteral("{}"));
-        QTRY_VERIFY_WITH_TIMEOUT(publishedIn != nullptr, 5000);
-        QCOMPARE(publishedIn, static_cast<QThread *>(&bus.thread));
-        QVERIFY(publishedIn != QThread::currentThread());
+        QTRY_VERIFY_WITH_TIMEOUT(publishedIn.load() != nullptr, 5000);
+        QCOMPARE(publishedIn.load(), static_cast<QThread *>(&bus.thread));
+        QVERIFY(publishedIn.load() != QThread::currentThread());
     }
 
     void receivedTopicsReachTheirSignals_data()

@@ -13,6 +13,8 @@
 #include "rtsp.h"
 #include "video.h"
 
+#include <threadsafespy.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -198,7 +200,8 @@ void WorkerWiringTest::scanWorkerIsAskedAndItsAnswerReachesTheBridge()
     QTRY_VERIFY_WITH_TIMEOUT(!camera->probes().isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(LogCapture::countContaining(QStringLiteral("scan all device ng")) > 0,
                              10000);
-    QSignalSpy answers(worker, &Rtsp::rtspSignal);
+    // The scan emits on its own thread.
+    TestSupport::ThreadSafeSpy answers(worker, &Rtsp::rtspSignal);
     QVERIFY(api->getPTZUri(QStringLiteral("127.0.0.2")));
     QVERIFY(answers.wait(10000));
     QCOMPARE(answers.at(0).at(0).toBool(), false);
