@@ -194,8 +194,14 @@ bool TarnCommProxy::prepareAgent()
 
     const quint64 generation = ++_agentGeneration;
     _agent->setConnectionHandler([this, generation](bool up) {
+        // Runs on the client library's thread under the agent lock, after the link's
+        // subscriptions went out and before any message of the link is numbered: every message
+        // numbered up to here came on an earlier link.
+        const quint64 arrivalsBefore = _arrivals.load();
         QMetaObject::invokeMethod(
-            this, [this, generation, up] { onLinkEvent(generation, up); }, Qt::QueuedConnection);
+            this,
+            [this, generation, up, arrivalsBefore] { onLinkEvent(generation, up, arrivalsBefore); },
+            Qt::QueuedConnection);
     });
     // Runs on the client library's thread: the message is handed to a worker as it is and the
     // thread goes back to the network at once (it also serves the process's other clients).
@@ -252,17 +258,19 @@ void TarnCommProxy::dropAgent()
     setLinkUp(false);
 }
 
-void TarnCommProxy::onLinkEvent(quint64 generation, bool up)
+void TarnCommProxy::onLinkEvent(quint64 generation, bool up, quint64 arrivalsBefore)
 {
     if (generation == _agentGeneration && _agent)
-        setLinkUp(up);
+        setLinkUp(up, arrivalsBefore);
 }
 
-void TarnCommProxy::setLinkUp(bool up)
+void TarnCommProxy::setLinkUp(bool up, quint64 arrivalsBefore)
 {
     if (_linkUp == up)
         return;
     _linkUp = up;
+    if (up)
+        _linkStartArrival = arrivalsBefore;
     qCInfo(lcObstacleLink) << "broker link" << _url << _id << (up ? "up" : "down");
     emit linkStateChanged(up);
 }

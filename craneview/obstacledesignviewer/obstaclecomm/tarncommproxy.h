@@ -79,6 +79,11 @@ protected:
     // Runs on a pool worker. `arrival` numbers the messages in the order the broker delivered
     // them, so that a subclass can tell a stale result from two workers apart.
     virtual void dataArrived(QString &&topic, QString &&payload, quint64 arrival);
+    // On the proxy's thread. Messages numbered above this came on the present link, those up to
+    // it on an earlier one: a worker may hand over a message of a link that has gone after the
+    // next one came up. Set before linkStateChanged(true) is emitted.
+    quint64 linkStartArrival() const { return _linkStartArrival; }
+    bool cameOnThisLink(quint64 arrival) const { return _linkUp && arrival > _linkStartArrival; }
     virtual bool prepareAgent();
 
     // Published on a worker of its own, waiting for the broker's acknowledgement; `done` runs
@@ -93,8 +98,8 @@ protected:
 
 private:
     void dropAgent();
-    void onLinkEvent(quint64 generation, bool up);
-    void setLinkUp(bool up);
+    void onLinkEvent(quint64 generation, bool up, quint64 arrivalsBefore);
+    void setLinkUp(bool up, quint64 arrivalsBefore = 0);
     void retryConnection();
 
     QString _url;
@@ -105,6 +110,7 @@ private:
     std::atomic<quint64> _arrivals{0};
     quint64 _agentGeneration = 0;
     bool _linkUp = false;
+    quint64 _linkStartArrival = 0;
     bool _isShutDown = false;
     QTimer _reconnectTimer;
 };

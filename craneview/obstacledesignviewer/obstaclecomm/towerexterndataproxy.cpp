@@ -154,8 +154,12 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
     quint64 edit = 0;
     {
         QWriteLocker writer(&_lock);
+        // A set of a link that has gone, handed over late, answers none of this link's requests,
+        // and what the store held then does not tell whether it holds the edit now: it is shown
+        // with the edit applied, no more.
+        const bool onThisLink = arrival > _unansweredSince;
         // The store answers each request with its set, in order; a late one answers one too.
-        if (_unanswered > 0)
+        if (onThisLink && _unanswered > 0)
             --_unanswered;
         if (arrival < _obstacleArrival) {
             qCDebug(lcObstacleLink)
@@ -166,7 +170,7 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
         edit = _unstored.number();
         if (_unstored.isEmpty()) {
             _obstacleData = std::move(set);
-        } else if (_unanswered == 0 && _unstored.isHeldBy(set)) {
+        } else if (onThisLink && _unanswered == 0 && _unstored.isHeldBy(set)) {
             outcome = StoreOutcome::Held;
             _unstored.clear();
             _obstacleData = std::move(set);
@@ -175,7 +179,8 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
             // yet will replace this set (one sent before the newest edit may undo it): the edit
             // stays on the plan, applied to this set, and goes to the store again; with a request
             // unanswered, only if the broker did not take that very set last.
-            outcome = _unanswered == 0 ? StoreOutcome::Lacking : StoreOutcome::Applied;
+            outcome =
+                onThisLink && _unanswered == 0 ? StoreOutcome::Lacking : StoreOutcome::Applied;
             _obstacleData = _unstored.appliedTo(set, _obstacleData);
         }
     }
@@ -183,7 +188,8 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
     emit externObstacleDataChanged(snapshot.data);
     snapshot.free();
     QMetaObject::invokeMethod(
-        this, [this, outcome, edit] { onStoreSetTaken(outcome, edit); }, Qt::QueuedConnection);
+        this, [this, outcome, edit, arrival] { onStoreSetTaken(outcome, edit, arrival); },
+        Qt::QueuedConnection);
 }
 
 void TowerExternDataProxy::takeWorksetMessage(const QString &payload, quint64 arrival)
@@ -272,10 +278,13 @@ void TowerExternDataProxy::onSetSent(quint64 text, quint64 link, bool sent)
         _resendTimer.start(_resendIntervalMs);
 }
 
-void TowerExternDataProxy::onStoreSetTaken(StoreOutcome outcome, quint64 edit)
+void TowerExternDataProxy::onStoreSetTaken(StoreOutcome outcome, quint64 edit, quint64 arrival)
 {
-    if (isLinkUp())
-        _storeSetOnThisLink = true;
+    // Only the store's set of the present link lets an edit go: a set of a link that has gone
+    // may lack walls the store gained since, and "ResetObstacle" would drop them.
+    const bool onThisLink = cameOnThisLink(arrival);
+    if (onThisLink)
+        setStoreSetOnThisLink(true);
     if (outcome == StoreOutcome::Held && edit == _editNumber) {
         dropUnsent();
         _asksAgain = 0;
@@ -283,7 +292,7 @@ void TowerExternDataProxy::onStoreSetTaken(StoreOutcome outcome, quint64 edit)
         return;
     }
     // A newer edit has its own request, which the store has yet to answer.
-    if (outcome == StoreOutcome::Lacking && edit == _editNumber)
+    if (outcome == StoreOutcome::Lacking && edit == _editNumber && onThisLink)
         _storeLacksSentSet = true;
     if (outcome == StoreOutcome::Applied || outcome == StoreOutcome::Lacking)
         prepareText();
@@ -294,7 +303,7 @@ void TowerExternDataProxy::onLinkStateChanged(bool up)
 {
     // A set sent before the store's set has come may reach nobody: after a restart the broker
     // takes it before the store has subscribed again. So an edit waits for the store's set.
-    _storeSetOnThisLink = false;
+    setStoreSetOnThisLink(false);
     _storeLacksSentSet = false;
     _asksAgain = 0;
     if (up)
@@ -302,6 +311,17 @@ void TowerExternDataProxy::onLinkStateChanged(bool up)
     // Answers to requests of another link come to nobody (a clean session).
     QWriteLocker writer(&_lock);
     _unanswered = 0;
+    if (up)
+        _unansweredSince = linkStartArrival();
+}
+
+void TowerExternDataProxy::setStoreSetOnThisLink(bool arrived)
+{
+    if (_storeSetOnThisLink == arrived)
+        return;
+    _storeSetOnThisLink = arrived;
+    if (arrived)
+        emit storeSetArrivedOnThisLink();
 }
 
 void TowerExternDataProxy::dropUnsent()

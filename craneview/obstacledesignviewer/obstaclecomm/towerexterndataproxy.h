@@ -22,8 +22,8 @@
 //
 // Signals: externObstacleDataChanged and craneAttributeChanged come from a pool worker (connect
 // them queued; the set is copied while the read lock is held, so a receiver connected directly
-// must not call setObstacleData). obstacleDataSent, obstacleDataStoredChanged and
-// linkStateChanged come on the proxy's own thread.
+// must not call setObstacleData). obstacleDataSent, obstacleDataStoredChanged,
+// storeSetArrivedOnThisLink and linkStateChanged come on the proxy's own thread.
 //
 // An edit counts as sent once the broker has taken it, and as stored only once a set of the
 // store holds it, with every request of this link answered: the broker also takes a set that
@@ -70,6 +70,8 @@ signals:
     void obstacleDataSent(bool sent);
     // false when an edit starts to wait for the store, true once a set of the store holds it.
     void obstacleDataStoredChanged(bool stored);
+    // The store's set has come on the present link: from now on an edit may go. Once a link.
+    void storeSetArrivedOnThisLink();
 
 protected:
     const PolarObstacleObjectSet &obstacleData() const { return _obstacleData; }
@@ -98,7 +100,8 @@ private:
     bool canSend() const { return isConnected() && isLinkUp() && _storeSetOnThisLink; }
     void sendNewestSet();
     void onSetSent(quint64 text, quint64 link, bool sent);
-    void onStoreSetTaken(StoreOutcome outcome, quint64 edit);
+    void onStoreSetTaken(StoreOutcome outcome, quint64 edit, quint64 arrival);
+    void setStoreSetOnThisLink(bool arrived);
     void onLinkStateChanged(bool up);
     void setStored(bool stored);
     void dropUnsent();
@@ -116,6 +119,9 @@ private:
     // Requests on this link the store has not answered with a set yet (under _lock). A set of
     // the store confirms an edit only when none is left: one still to come replaces it.
     int _unanswered = 0;
+    // Sets numbered up to this came on an earlier link (under _lock): they answer none of this
+    // link's requests and say nothing of what the store holds now.
+    quint64 _unansweredSince = 0;
     std::mutex _worksetMutex;
     quint64 _worksetArrival = 0;
 

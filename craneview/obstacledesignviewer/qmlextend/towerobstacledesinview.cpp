@@ -54,6 +54,10 @@ TowerObstacleDesinView::TowerObstacleDesinView(QQuickItem *parent)
     });
     connect(&_dataProxy, &TowerExternDataProxy::obstacleDataStoredChanged, this,
             &TowerObstacleDesinView::obstaclesStoredChanged);
+    // The proxy judges which link a set came on: a set of a link that has gone may still be
+    // handed over after the next one came up.
+    connect(&_dataProxy, &TowerExternDataProxy::storeSetArrivedOnThisLink, this,
+            [this] { setObstaclesSynchronized(true); });
 }
 
 TowerObstacleDesinView::~TowerObstacleDesinView()
@@ -438,7 +442,6 @@ void TowerObstacleDesinView::updateHeightOfDesignObstacle(double height)
 void TowerObstacleDesinView::updateObstacleData(PolarObstacleObjectSet set)
 {
     qCDebug(lcObstacleDesign) << "updateObstacleData:" << set;
-    setObstaclesSynchronized(true);
     if (set == _obstacleSet)
         return;
     _obstacleSet = std::move(set);

@@ -12,6 +12,7 @@
 #include <busobserver.h>
 #include <networkisolation.h>
 #include <qmqtt.h>
+#include <threadsafespy.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +31,7 @@ using TestPeers::FakeObstacleStore;
 using TestSupport::BrokerFixture;
 using TestSupport::BusObserver;
 using TestSupport::publishOnBus;
+using TestSupport::ThreadSafeSpy;
 
 namespace {
 
@@ -92,6 +94,8 @@ public:
     ~ProbeProxy() override { shutdown(); }
 
     std::function<void(const QString &topic, const QString &payload)> onData;
+    // Messages handed on by the workers (subscribedDataArrived emitted).
+    std::atomic<int> emitted{0};
 
 protected:
     void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override
@@ -99,6 +103,7 @@ protected:
         if (onData)
             onData(topic, payload);
         TarnCommProxy::dataArrived(std::move(topic), std::move(payload), arrival);
+        ++emitted;
     }
 };
 
@@ -188,6 +193,46 @@ private:
     QList<QStringList> _announced;
 };
 
+// The tower proxy with the decoding of one store's set held at a gate until the test opens it,
+// as on a busy machine, so that the set is handed over as late as the test wants. It records
+// every set it hands to the broker.
+class LateTower : public CountingTower
+{
+public:
+    // A failed test must not leave a worker at the gate: the proxy waits for its workers.
+    ~LateTower() override { gate.open(); }
+
+    // The next store's set to arrive waits at the gate.
+    void holdNextStoreSet() { _holdNext = true; }
+
+    Gate gate;
+    // On the test's thread.
+    QList<QStringList> handed;
+
+protected:
+    void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override
+    {
+        if (topic == obstacleTopic && payload != QLatin1String("probe") &&
+            _holdNext.exchange(false))
+            gate.pass();
+        CountingTower::dataArrived(std::move(topic), std::move(payload), arrival);
+    }
+
+    bool sendDataAcknowledged(const QString &topic, PayloadType &&payload, QosLevel qos,
+                              bool retained, std::function<void(bool)> done) override
+    {
+        const QStringList names = namesIn(QByteArray::fromStdString(payload));
+        const bool handedOver = TowerExternDataProxy::sendDataAcknowledged(
+            topic, std::move(payload), qos, retained, std::move(done));
+        if (handedOver)
+            handed.append(names);
+        return handedOver;
+    }
+
+private:
+    std::atomic<bool> _holdNext{false};
+};
+
 // Receives the tower's signals on the test (GUI) thread.
 class Screen : public QObject
 {
@@ -221,12 +266,13 @@ public:
 // topics in list order after connecting, so once the last one answers, all of them do.
 bool waitUntilSubscribed(TarnCommProxy &proxy, const QString &lastTopic)
 {
-    QSignalSpy probe(&proxy, &TarnCommProxy::subscribedDataArrived);
+    // The two workers emit, at once when probes come close together.
+    ThreadSafeSpy probe(&proxy, &TarnCommProxy::subscribedDataArrived);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 20000) {
         publishOnBus(lastTopic, "probe");
-        // The spy counts on the worker's thread: the probe may be in before wait() begins.
+        // The probe may have been taken while the publish let events run.
         if (!probe.isEmpty() || probe.wait(200))
             return true;
     }
@@ -287,6 +333,8 @@ private slots:
     void editReachesTheStoreRestartedAloneWhileTheBrokerStayedUp();
     void storeThatKeepsLackingTheEditIsAskedAFewTimesOnly();
     void editWaitsForTheStoresSetAfterTheLinkComesUp();
+    void storeSetOfALinkThatHasGoneLetsNoEditGo();
+    void storeSetOfALinkThatHasGoneAnswersNoRequestOfThisLink();
     void snapshotReadersShareWritersWait();
     void destructionMidBurst();
 };
@@ -407,7 +455,8 @@ void ProxiesTest::workersBlockedLeaveTheLibraryThreadFree()
             gate.pass();
     };
     QVERIFY(connectProbe(proxy, QStringLiteral("test/block/#")));
-    QSignalSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
+    ThreadSafeSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
+    const int emittedBefore = proxy.emitted;
 
     // Another client in the same process: the MQTT library serves both from one thread.
     QMQTT::Client other(QHostAddress::LocalHost, 1883);
@@ -427,6 +476,9 @@ void ProxiesTest::workersBlockedLeaveTheLibraryThreadFree()
     QVERIFY(otherReceived.wait(10000));
 
     gate.open();
+    // Both workers emit at once, and the spy records none of it off the test's thread.
+    QVERIFY(eventually([&] { return proxy.emitted == emittedBefore + 6; }));
+    QCOMPARE(arrived.count(), 0);
     QTRY_COMPARE(arrived.count(), 6); // none lost
 }
 
@@ -438,7 +490,7 @@ void ProxiesTest::throwingDecoderDoesNotStopLaterMessages()
             throw std::runtime_error("cannot decode");
     };
     QVERIFY(connectProbe(proxy, QStringLiteral("test/throw")));
-    QSignalSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
+    ThreadSafeSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
     for (const char *payload : {"boom", "boom", "ok"})
         QVERIFY(publishOnBus(QStringLiteral("test/throw"), payload));
     QTRY_COMPARE(arrived.count(), 1);
@@ -450,7 +502,7 @@ void ProxiesTest::connectAsyncReturnsAtOnceAndLinksUpWhenTheBrokerComes()
     QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
     ProbeProxy proxy(QStringLiteral("127.0.0.1:1883"), QStringLiteral("early"));
     QSignalSpy linked(&proxy, &TarnCommProxy::linkStateChanged);
-    QSignalSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
+    ThreadSafeSpy arrived(&proxy, &TarnCommProxy::subscribedDataArrived);
     QVERIFY(proxy.setAgent(proxy.getUrl(), proxy.getId()));
     QVERIFY(proxy.easySubscribe(QStringLiteral("test/early"), TarnCommProxy::Qos1));
     QElapsedTimer timer;
@@ -1079,6 +1131,97 @@ void ProxiesTest::editWaitsForTheStoresSetAfterTheLinkComesUp()
     QCOMPARE(namesIn(store.requests().at(0)),
              (QStringList{QStringLiteral("W"), QStringLiteral("A")}));
     QCOMPARE(screen.sentReports, (QList<bool>{false, true}));
+}
+
+namespace {
+
+// The store's set {A} has come; the next one is still being decoded when the link goes down and
+// comes back. `duringOutage` runs while the link is down. On return the link is up again and
+// subscribed, and the set still waits at the gate.
+bool holdAStoreSetOverAnOutage(LateTower &tower, const std::function<void()> &duringOutage = {})
+{
+    const QByteArray storeSet = storeText(wallsNamed({QStringLiteral("A")}));
+    if (!connectTower(tower) || !publishOnBus(obstacleTopic, storeSet) ||
+        !waitUntilStoreSetsTaken(tower, 1))
+        return false;
+    tower.holdNextStoreSet();
+    if (!publishOnBus(obstacleTopic, storeSet) ||
+        !QTest::qWaitFor([&] { return tower.gate.waiting() == 1; }, 10000))
+        return false;
+    if (!BrokerFixture::stop(BrokerFixture::localPort) ||
+        !QTest::qWaitFor([&] { return !tower.isLinkUp(); }, 20000))
+        return false;
+    if (duringOutage)
+        duringOutage();
+    return BrokerFixture::start(BrokerFixture::localPort) &&
+           QTest::qWaitFor([&] { return tower.isLinkUp(); }, 20000) &&
+           waitUntilSubscribed(tower, QStringLiteral("Local/Obstacle/Tx"));
+}
+
+} // namespace
+
+// A store's set that came on the link before is handed over only after the link came up again.
+// It says nothing of the store now, which may have gained a wall meanwhile: "ResetObstacle"
+// built on it would drop that wall. The edit goes only once the store's set of this link has
+// come, applied to it.
+void ProxiesTest::storeSetOfALinkThatHasGoneLetsNoEditGo()
+{
+    LateTower tower;
+    Screen screen(tower);
+    QSignalSpy arrivedOnLink(&tower, &TowerExternDataProxy::storeSetArrivedOnThisLink);
+    QVERIFY(holdAStoreSetOverAnOutage(tower, [&] {
+        tower.setObstacleData(wallsNamed({QStringLiteral("A"), QStringLiteral("W")}));
+    }));
+    QCOMPARE(screen.sentReports, QList<bool>{false});
+    const int linksBefore = arrivedOnLink.count();
+
+    tower.gate.open();
+    QVERIFY(waitUntilStoreSetsTaken(tower, 2));
+    QVERIFY(tower.handed.isEmpty());
+    QCOMPARE(arrivedOnLink.count(), linksBefore);
+    QCOMPARE(namesOf(tower.getObstacleData().data),
+             (QStringList{QStringLiteral("A"), QStringLiteral("W")}));
+
+    QVERIFY(publishOnBus(obstacleTopic,
+                         storeText(wallsNamed({QStringLiteral("A"), QStringLiteral("B")}))));
+    const QStringList applied{QStringLiteral("A"), QStringLiteral("W"), QStringLiteral("B")};
+    QTRY_COMPARE(tower.handed, QList<QStringList>{applied});
+    QCOMPARE(arrivedOnLink.count(), linksBefore + 1);
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed(applied))));
+    QTRY_COMPARE(screen.storedReports, (QList<bool>{false, true}));
+    QCOMPARE(tower.handed.size(), 1);
+}
+
+// Two requests of this link wait for the store's answers when a set of the link before is handed
+// over: it answers neither. The answer to the first lacks the second edit, which is on its way:
+// it is not asked for again.
+void ProxiesTest::storeSetOfALinkThatHasGoneAnswersNoRequestOfThisLink()
+{
+    LateTower tower;
+    tower.setResendInterval(0); // a store found lacking the edit is asked again at once
+    Screen screen(tower);
+    QVERIFY(holdAStoreSetOverAnOutage(tower));
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({QStringLiteral("A")}))));
+    QVERIFY(waitUntilStoreSetsTaken(tower, 2));
+
+    const QStringList first{QStringLiteral("A"), QStringLiteral("T")};
+    const QStringList second{QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("L")};
+    tower.setObstacleData(wallsNamed(first));
+    QTRY_COMPARE(screen.sentReports, QList<bool>{true});
+    tower.setObstacleData(wallsNamed(second));
+    QTRY_COMPARE(screen.sentReports, (QList<bool>{true, true}));
+
+    tower.gate.open();
+    QVERIFY(waitUntilStoreSetsTaken(tower, 3));
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed(first))));
+    QVERIFY(waitUntilStoreSetsTaken(tower, 4));
+    QCoreApplication::processEvents();
+    QCOMPARE(tower.handed, (QList<QStringList>{first, second}));
+    QCOMPARE(screen.storedReports, QList<bool>{false});
+
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed(second))));
+    QTRY_COMPARE(screen.storedReports, (QList<bool>{false, true}));
+    QCOMPARE(tower.handed.size(), 2);
 }
 
 void ProxiesTest::snapshotReadersShareWritersWait()
