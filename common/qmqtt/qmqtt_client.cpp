@@ -211,8 +211,11 @@ public:
         connectionFailing = false;
         // The subscriptions a program makes on its connection go before what it published while
         // offline: an answer to a request kept meanwhile, or a peer that takes a kept report for
-        // a sign that the program hears, must not find it unsubscribed.
+        // a sign that the program hears, must not find it unsubscribed. What the slots publish
+        // goes after that backlog, and pushes none of it out of a full buffer.
+        announcingConnection = true;
         emit q->connected();
+        announcingConnection = false;
         pump();
     }
 
@@ -262,7 +265,9 @@ public:
         }
         if (offlineLimit <= 0)
             return;
-        while (int(outgoing.size()) >= offlineLimit) {
+        // While the connection is announced the buffer may pass its bound by what the slots
+        // publish: the backlog goes first, all of it, as soon as they are done.
+        while (!announcingConnection && int(outgoing.size()) >= offlineLimit) {
             qWarning() << "mqtt publish buffer full, oldest message dropped on"
                        << outgoing.front().message.topic();
             outgoing.pop_front();
@@ -276,6 +281,8 @@ public:
 
     void pump()
     {
+        if (announcingConnection)
+            return; // nothing goes before the slots of connected() have subscribed
         // Nothing goes to a connection that is failing: its loss is reported next.
         while (paho && state == STATE_CONNECTED && !connectionFailing && !outgoing.empty()) {
             Outgoing &entry = outgoing.front();
@@ -426,7 +433,8 @@ public:
     QTimer *reconnectTimer = nullptr;
     QTimer *pumpTimer = nullptr;
     QTimer *failingTimer = nullptr;
-    bool connectionFailing = false; // a publish failed on the current connection
+    bool connectionFailing = false;    // a publish failed on the current connection
+    bool announcingConnection = false; // connected() is being emitted
     quint64 connectAttempt = 0;
     std::atomic<ConnectionState> state{STATE_INIT};
     bool userDisconnected = false;

@@ -1,22 +1,24 @@
 #include "brokerfixture.h"
 #include "busobserver.h"
 #include "networkisolation.h"
+#include "threadsafespy.h"
 
 #include <qmqtt.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QSemaphore>
-#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 
 using TestSupport::BrokerFixture;
 using TestSupport::BusObserver;
 using TestSupport::ObservedMessage;
+using TestSupport::ThreadSafeSpy;
 
 namespace {
 
@@ -67,8 +69,9 @@ struct ThreadedClient
 
     QThread thread;
     QMQTT::Client *client = new QMQTT::Client(QHostAddress::LocalHost, 1883);
-    QSignalSpy connected{client, &QMQTT::Client::connected};
-    QSignalSpy disconnected{client, &QMQTT::Client::disconnected};
+    // The client's signals come from its thread.
+    ThreadSafeSpy connected{client, &QMQTT::Client::connected};
+    ThreadSafeSpy disconnected{client, &QMQTT::Client::disconnected};
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
 };
 
@@ -134,8 +137,9 @@ private slots:
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
         QThread *connectedIn = nullptr;
-        QThread *receivedIn = nullptr;
         QMQTT::Message received;
+        // Set last, in the client's thread: once the test sees it, it sees the others too.
+        std::atomic<QThread *> receivedIn{nullptr};
         connect(client, &QMQTT::Client::connected, client, [&, client] {
             connectedIn = QThread::currentThread();
             client->subscribe(QStringLiteral("test/echo"), 1);
@@ -144,14 +148,14 @@ private slots:
             client->publish(message(QStringLiteral("test/echo"), "ping", 1));
         });
         connect(client, &QMQTT::Client::received, client, [&](const QMQTT::Message &m) {
-            receivedIn = QThread::currentThread();
             received = m;
+            receivedIn = QThread::currentThread();
         });
         threaded.inThread([client] { client->connectToHost(); });
 
         QTRY_VERIFY_WITH_TIMEOUT(receivedIn != nullptr, 5000);
         QCOMPARE(connectedIn, &threaded.thread);
-        QCOMPARE(receivedIn, &threaded.thread);
+        QCOMPARE(receivedIn.load(), &threaded.thread);
         QCOMPARE(received.topic(), QStringLiteral("test/echo"));
         QCOMPARE(received.payload(), QByteArray("ping"));
         QCOMPARE(received.qos(), quint8(1));
@@ -195,7 +199,7 @@ private slots:
         QVERIFY(BrokerFixture::stop());
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        QSignalSpy errors(client, &QMQTT::Client::error);
+        ThreadSafeSpy errors(client, &QMQTT::Client::error);
         threaded.inThread([client] {
             client->setOfflineBufferLimit(3);
             client->connectToHost();
@@ -250,8 +254,7 @@ private slots:
     {
         ThreadedClient threaded;
         QMQTT::Client *client = threaded.client;
-        qRegisterMetaType<QMQTT::Message>("QMQTT::Message");
-        QSignalSpy received(client, &QMQTT::Client::received);
+        ThreadSafeSpy received(client, &QMQTT::Client::received);
         QVERIFY(threaded.connectAndWait());
         threaded.inThread([client] {
             QObject::connect(client, &QMQTT::Client::connected, client,
@@ -262,6 +265,43 @@ private slots:
         });
         QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
         QCOMPARE(received.first().at(0).value<QMQTT::Message>().payload(), QByteArray("kept"));
+    }
+
+    // A full offline buffer and a program that subscribes and announces itself on every
+    // connection: the subscription goes first, then all of the backlog, then the announcement.
+    // Pushing the oldest kept message out for the announcement would lose it for good.
+    void fullBufferLosesNothingToWhatIsPublishedOnConnection_data()
+    {
+        QTest::addColumn<bool>("publishesFirst");
+        QTest::newRow("subscribes, then publishes") << false;
+        QTest::newRow("publishes, then subscribes") << true;
+    }
+    void fullBufferLosesNothingToWhatIsPublishedOnConnection()
+    {
+        QFETCH(bool, publishesFirst);
+        ThreadedClient threaded;
+        QMQTT::Client *client = threaded.client;
+        ThreadSafeSpy received(client, &QMQTT::Client::received);
+        QVERIFY(threaded.connectAndWait([](QMQTT::Client *c) { c->setOfflineBufferLimit(3); }));
+        threaded.inThread([client, publishesFirst] {
+            QObject::connect(client, &QMQTT::Client::connected, client, [client, publishesFirst] {
+                if (!publishesFirst)
+                    client->subscribe(QStringLiteral("test/own"), 1);
+                client->publish(message(QStringLiteral("test/own"), "announced", 1));
+                if (publishesFirst)
+                    client->subscribe(QStringLiteral("test/own"), 1);
+            });
+            client->disconnectFromHost();
+            for (const char *payload : {"1", "2", "3"})
+                client->publish(message(QStringLiteral("test/own"), payload, 1));
+            client->connectToHost();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 4, 5000);
+        QList<QByteArray> payloads;
+        for (const QList<QVariant> &arguments : received)
+            payloads << arguments.at(0).value<QMQTT::Message>().payload();
+        QCOMPARE(payloads, (QList<QByteArray>{"1", "2", "3", "announced"}));
+        QCOMPARE(client->offlineBufferSize(), 0);
     }
 
     // A stalled link: the broker reads nothing until the keep-alive gives the link up. What
