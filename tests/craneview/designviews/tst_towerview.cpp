@@ -384,6 +384,15 @@ void TowerViewTest::noEditBeforeTheStoreSetNorWithoutAJibLength()
     QVERIFY(!view->storeDesignObstaclePoints());
     QCOMPARE(view->getDesignObstacle().countOfVertex(), 3); // kept for later
 
+    // A set a worker hands over that the proxy does not count as the store's set of this link
+    // (one of a link that has gone, decoded late) is drawn, but lets no edit go.
+    const PolarObstacleObjectSet late = setIn(fixture(QStringLiteral("obstacles_two_walls.json")));
+    QCOMPARE(late.size(), 2);
+    emit view->dataProxy().externObstacleDataChanged(late);
+    QTRY_COMPARE(view->getUIObstacles().size(), 2);
+    QVERIFY(!view->isObstaclesSynchronized());
+    QVERIFY(!view->storeDesignObstaclePoints());
+
     FakeObstacleStore store;
     QVERIFY(store.start(fixture(QStringLiteral("obstacles_two_walls.json"))));
     QTRY_VERIFY_WITH_TIMEOUT(view->isObstaclesSynchronized(), linkTimeoutMs);

@@ -173,16 +173,20 @@ public:
     // On the test's thread.
     QList<QStringList> handed;
     QList<std::function<void()>> heldAcknowledgements;
+    // Off: the acknowledgements are taken as they come.
+    bool holdAcknowledgements = true;
 
 protected:
     bool sendDataAcknowledged(const QString &topic, PayloadType &&payload, QosLevel qos,
                               bool retained, std::function<void(bool)> done) override
     {
         const QStringList names = namesIn(QByteArray::fromStdString(payload));
-        const bool handedOver = TowerExternDataProxy::sendDataAcknowledged(
-            topic, std::move(payload), qos, retained, [this, done = std::move(done)](bool sent) {
+        if (holdAcknowledgements)
+            done = [this, done = std::move(done)](bool sent) {
                 heldAcknowledgements.append([done, sent] { done(sent); });
-            });
+            };
+        const bool handedOver = TowerExternDataProxy::sendDataAcknowledged(
+            topic, std::move(payload), qos, retained, std::move(done));
         if (handedOver)
             handed.append(names);
         return handedOver;
@@ -195,10 +199,11 @@ private:
 
 // The tower proxy with the decoding of one store's set held at a gate until the test opens it,
 // as on a busy machine, so that the set is handed over as late as the test wants. It records
-// every set it hands to the broker.
-class LateTower : public CountingTower
+// every set it hands to the broker and takes the acknowledgements as they come.
+class LateTower : public HeldTower
 {
 public:
+    LateTower() { holdAcknowledgements = false; }
     // A failed test must not leave a worker at the gate: the proxy waits for its workers.
     ~LateTower() override { gate.open(); }
 
@@ -206,8 +211,6 @@ public:
     void holdNextStoreSet() { _holdNext = true; }
 
     Gate gate;
-    // On the test's thread.
-    QList<QStringList> handed;
 
 protected:
     void dataArrived(QString &&topic, QString &&payload, quint64 arrival) override
@@ -215,18 +218,7 @@ protected:
         if (topic == obstacleTopic && payload != QLatin1String("probe") &&
             _holdNext.exchange(false))
             gate.pass();
-        CountingTower::dataArrived(std::move(topic), std::move(payload), arrival);
-    }
-
-    bool sendDataAcknowledged(const QString &topic, PayloadType &&payload, QosLevel qos,
-                              bool retained, std::function<void(bool)> done) override
-    {
-        const QStringList names = namesIn(QByteArray::fromStdString(payload));
-        const bool handedOver = TowerExternDataProxy::sendDataAcknowledged(
-            topic, std::move(payload), qos, retained, std::move(done));
-        if (handedOver)
-            handed.append(names);
-        return handedOver;
+        HeldTower::dataArrived(std::move(topic), std::move(payload), arrival);
     }
 
 private:
