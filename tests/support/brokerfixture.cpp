@@ -1,5 +1,7 @@
 #include "brokerfixture.h"
 
+#include "processstate.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -33,7 +35,8 @@ pid_t brokerPid(quint16 port)
     return pid_t(pidFile.readAll().trimmed().toInt());
 }
 
-// Sends the signal and waits until the broker is gone and its port closed.
+// Sends the signal and waits until the broker has ended and its port is closed. The broker runs
+// as a daemon, collected by process 1 whenever that gets to it: a zombie counts as ended.
 bool endBroker(quint16 port, int signal)
 {
     const pid_t pid = brokerPid(port);
@@ -42,7 +45,7 @@ bool endBroker(quint16 port, int signal)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 5000) {
-        if (::kill(pid, 0) != 0 && !BrokerFixture::isListening(port))
+        if (processEnded(pid) && !BrokerFixture::isListening(port))
             return true;
         QThread::msleep(20);
     }

@@ -164,8 +164,11 @@ void DaemonChecksTest::reportsSilentNeighbourOffline()
             .value("status")
             .toString();
     };
-    QVERIFY(local.waitForCount(statusTopic, 1));
-    QCOMPARE(statusOf(local.messages().last(), 0), QStringLiteral("online"));
+    // The report of both aged offline since the start may be retained: wait for the one that
+    // says the silent neighbour spoke. From then on the last report is a fresh one.
+    QVERIFY(local.waitFor([&](const ObservedMessage &message) {
+        return !message.retained && statusOf(message, 0) == QLatin1String("online");
+    }));
 
     // Ten silent ticks of 100 ms, noticed with the next message of the other neighbour.
     const bool offline = QTest::qWaitFor(

@@ -1,8 +1,9 @@
+#include <processstate.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -27,8 +28,10 @@ QList<qint64> workersStarted(const QString &path)
 // nothing behind (an orphan is ours to reap).
 bool processGone(qint64 pid)
 {
-    if (::kill(pid_t(pid), 0) < 0 && errno == ESRCH)
+    if (TestSupport::processEnded(pid)) {
+        ::waitpid(pid_t(pid), nullptr, WNOHANG);
         return true;
+    }
     ::kill(pid_t(pid), SIGKILL);
     ::waitpid(pid_t(pid), nullptr, 0);
     return false;

@@ -9,6 +9,7 @@
 #include <csignal>
 
 using TestSupport::BusObserver;
+using TestSupport::ObservedMessage;
 
 namespace {
 
@@ -46,12 +47,19 @@ private slots:
         qint64 worker = 0;
         QTRY_VERIFY_WITH_TIMEOUT((worker = workerOf(craneview.processId())) > 0, 5000);
 
+        // The worker's camera report goes to the same topic, from another thread than its
+        // announcement: it may still be on its way. What the broker sends for the killed
+        // worker is its will.
         observer.clear();
         QCOMPARE(::kill(pid_t(worker), SIGKILL), 0);
-        QVERIFY(observer.waitForTopic(QStringLiteral("Local/KOSA/Status"), 5000));
-        QCOMPARE(observer.messagesOn(QStringLiteral("Local/KOSA/Status")).first().payload,
-                 QByteArray("{\"version\":\"0.1.0\",\"timestamp\":\"0\",\"upload\":\"status\","
-                            "\"status\":[{\"object\":\"KOSA\", \"status\":\"offline\"}]}"));
+        QVERIFY(observer.waitFor(
+            [](const ObservedMessage &message) {
+                return message.topic == QLatin1String("Local/KOSA/Status") &&
+                       message.payload ==
+                           "{\"version\":\"0.1.0\",\"timestamp\":\"0\",\"upload\":\"status\","
+                           "\"status\":[{\"object\":\"KOSA\", \"status\":\"offline\"}]}";
+            },
+            5000));
         // Forked again at once: a new worker announces itself.
         QVERIFY(observer.waitForTopic(QStringLiteral("Local/KOSA/Tx"), 10000));
         QByteArray output;

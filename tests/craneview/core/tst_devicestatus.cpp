@@ -1,12 +1,16 @@
 // Device status: the seven sensor flags from status reports, their clearing after silence of
 // the acquisition unit, and the device-id and system-information reports.
+#include "busobserver.h"
 #include "coretestsupport.h"
 #include "loopbackcameras.h"
+#include "mqttthread.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using CoreTest::compact;
 
@@ -66,6 +70,9 @@ void DeviceStatusTest::initTestCase()
 void DeviceStatusTest::init()
 {
     TestSupport::keepCamerasOnLoopback();
+    // The bridge of the test before left its camera report or its will retained on the status
+    // topic: this bridge must hear only what comes now.
+    QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/KOSA/Status"), QByteArray(), 1, true));
     api = new QmlApi;
     api->setSensorClearInterval(60000);
 }
@@ -174,9 +181,15 @@ void DeviceStatusTest::ownOnlineReportOnTheBusDoesNotLightTheUnit()
     // The bridge's own bus client announces "KOSA" online on every connection, and that
     // report comes back to it; it must not count as the acquisition unit.
     api->setSensorClearInterval(60000);
-    QSignalSpy spy(api, &QmlApi::towerSensorStatusChanged);
-    QVERIFY(spy.wait(10000));
-    QCOMPARE(lastList(spy), allOff);
+    // Recorded after the bridge's own handler has run: it was connected first.
+    QSignalSpy heard(api->busThread(), &MqttThread::mqttGenericSignal);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(heard.cbegin(), heard.cend(),
+                                         [](const QList<QVariant> &message) {
+                                             return message.at(0).toString() ==
+                                                    QLatin1String("Local/KOSA/Tx");
+                                         }),
+                             10000);
+    QCOMPARE(api->gettowerSensorStatus(), allOff);
 }
 
 void DeviceStatusTest::reportWithoutArrayRepublishesTheList()

@@ -1,12 +1,12 @@
 #include <busobserver.h>
 #include <networkisolation.h>
+#include <processstate.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
 #include <sys/types.h>
 
@@ -133,7 +133,7 @@ void BridgeProcessTest::stoppingTheSupervisorEndsItsWorker()
     QVERIFY(m_supervisor.waitForFinished(10000));
     QCOMPARE(m_supervisor.exitStatus(), QProcess::CrashExit);
     QCOMPARE(m_supervisor.exitCode(), SIGTERM);
-    const bool gone = ::kill(worker, 0) < 0 && errno == ESRCH;
+    const bool gone = TestSupport::processEnded(worker);
     if (!gone)
         ::kill(worker, SIGKILL);
     QVERIFY(gone);

@@ -1,5 +1,6 @@
 #include "dialerfixture.h"
 #include "logcapture.h"
+#include "processstate.h"
 
 #include <QtTest>
 
@@ -58,8 +59,8 @@ void RecoveryTest::totalLossResetsModuleAndRedials()
     // The old connection manager was ended before the new one started.
     QVERIFY(LogCapture::contains(
         QStringLiteral("current process is runing,and will kill it,and restart.")));
-    QTRY_VERIFY(::kill(pid_t(firstManager), 0) != 0);
-    QVERIFY(::kill(pid_t(fixture.lastManagerPid()), 0) == 0);
+    QTRY_VERIFY(TestSupport::processEnded(firstManager));
+    QVERIFY(!TestSupport::processEnded(fixture.lastManagerPid()));
 }
 
 void RecoveryTest::partialLossOnlyLogs()
