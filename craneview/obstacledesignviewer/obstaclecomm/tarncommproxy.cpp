@@ -105,7 +105,7 @@ void TarnCommProxy::disconnect(bool deleteAgent)
         return;
     }
     _agent->stop();
-    setLinkUp(false);
+    setLinkUp(false, _arrivals.load());
 }
 
 bool TarnCommProxy::setAgent(const QString &url, const QString &id)
@@ -255,7 +255,7 @@ void TarnCommProxy::dropAgent()
     _agent.reset();
     // Link events of the dropped agent still queued are ignored.
     ++_agentGeneration;
-    setLinkUp(false);
+    setLinkUp(false, _arrivals.load());
 }
 
 void TarnCommProxy::onLinkEvent(quint64 generation, bool up, quint64 arrivalsBefore)
@@ -269,8 +269,7 @@ void TarnCommProxy::setLinkUp(bool up, quint64 arrivalsBefore)
     if (_linkUp == up)
         return;
     _linkUp = up;
-    if (up)
-        _linkStartArrival = arrivalsBefore;
+    _linkStartArrival = arrivalsBefore;
     qCInfo(lcObstacleLink) << "broker link" << _url << _id << (up ? "up" : "down");
     emit linkStateChanged(up);
 }

@@ -80,8 +80,9 @@ protected:
     // them, so that a subclass can tell a stale result from two workers apart.
     virtual void dataArrived(QString &&topic, QString &&payload, quint64 arrival);
     // On the proxy's thread. Messages numbered above this came on the present link, those up to
-    // it on an earlier one: a worker may hand over a message of a link that has gone after the
-    // next one came up. Set before linkStateChanged(true) is emitted.
+    // it on an earlier one: a worker may hand over a message of a link that has gone while the
+    // link is down or after the next one came up. While the link is down, it is the last message
+    // of the link that went. Set before linkStateChanged is emitted.
     quint64 linkStartArrival() const { return _linkStartArrival; }
     bool cameOnThisLink(quint64 arrival) const { return _linkUp && arrival > _linkStartArrival; }
     virtual bool prepareAgent();
@@ -99,7 +100,7 @@ protected:
 private:
     void dropAgent();
     void onLinkEvent(quint64 generation, bool up, quint64 arrivalsBefore);
-    void setLinkUp(bool up, quint64 arrivalsBefore = 0);
+    void setLinkUp(bool up, quint64 arrivalsBefore);
     void retryConnection();
 
     QString _url;

@@ -154,9 +154,10 @@ void TowerExternDataProxy::takeObstacleMessage(const QString &payload, quint64 a
     quint64 edit = 0;
     {
         QWriteLocker writer(&_lock);
-        // A set of a link that has gone, handed over late, answers none of this link's requests,
-        // and what the store held then does not tell whether it holds the edit now: it is shown
-        // with the edit applied, no more.
+        // A set of a link that has gone, handed over late (while the link is down, or after the
+        // next one came up), answers none of this link's requests, and what the store held then
+        // does not tell whether it holds the edit now: it is shown with the edit applied, no
+        // more.
         const bool onThisLink = arrival > _unansweredSince;
         // The store answers each request with its set, in order; a late one answers one too.
         if (onThisLink && _unanswered > 0)
@@ -311,8 +312,7 @@ void TowerExternDataProxy::onLinkStateChanged(bool up)
     // Answers to requests of another link come to nobody (a clean session).
     QWriteLocker writer(&_lock);
     _unanswered = 0;
-    if (up)
-        _unansweredSince = linkStartArrival();
+    _unansweredSince = linkStartArrival();
 }
 
 void TowerExternDataProxy::setStoreSetOnThisLink(bool arrived)

@@ -119,8 +119,9 @@ private:
     // Requests on this link the store has not answered with a set yet (under _lock). A set of
     // the store confirms an edit only when none is left: one still to come replaces it.
     int _unanswered = 0;
-    // Sets numbered up to this came on an earlier link (under _lock): they answer none of this
-    // link's requests and say nothing of what the store holds now.
+    // Sets numbered up to this came on an earlier link (under _lock), also while the link is
+    // down: they answer none of this link's requests and say nothing of what the store holds
+    // now.
     quint64 _unansweredSince = 0;
     std::mutex _worksetMutex;
     quint64 _worksetArrival = 0;

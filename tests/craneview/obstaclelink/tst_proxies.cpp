@@ -327,6 +327,7 @@ private slots:
     void editWaitsForTheStoresSetAfterTheLinkComesUp();
     void storeSetOfALinkThatHasGoneLetsNoEditGo();
     void storeSetOfALinkThatHasGoneAnswersNoRequestOfThisLink();
+    void storeSetOfALinkThatHasGoneCountsForNothingWhileTheLinkIsDown();
     void snapshotReadersShareWritersWait();
     void destructionMidBurst();
 };
@@ -1127,17 +1128,19 @@ void ProxiesTest::editWaitsForTheStoresSetAfterTheLinkComesUp()
 
 namespace {
 
-// The store's set {A} has come; the next one is still being decoded when the link goes down and
-// comes back. `duringOutage` runs while the link is down. On return the link is up again and
-// subscribed, and the set still waits at the gate.
-bool holdAStoreSetOverAnOutage(LateTower &tower, const std::function<void()> &duringOutage = {})
+// The store's set `taken` ({A}) has come; the next one, `held` ({A}), is still being decoded
+// when the link goes down and comes back. `duringOutage` runs while the link is down. On return
+// the link is up again and subscribed, and the set still waits at the gate unless `duringOutage`
+// opened it.
+bool holdAStoreSetOverAnOutage(LateTower &tower, const std::function<void()> &duringOutage = {},
+                               const QStringList &taken = {QStringLiteral("A")},
+                               const QStringList &held = {QStringLiteral("A")})
 {
-    const QByteArray storeSet = storeText(wallsNamed({QStringLiteral("A")}));
-    if (!connectTower(tower) || !publishOnBus(obstacleTopic, storeSet) ||
+    if (!connectTower(tower) || !publishOnBus(obstacleTopic, storeText(wallsNamed(taken))) ||
         !waitUntilStoreSetsTaken(tower, 1))
         return false;
     tower.holdNextStoreSet();
-    if (!publishOnBus(obstacleTopic, storeSet) ||
+    if (!publishOnBus(obstacleTopic, storeText(wallsNamed(held))) ||
         !QTest::qWaitFor([&] { return tower.gate.waiting() == 1; }, 10000))
         return false;
     if (!BrokerFixture::stop(BrokerFixture::localPort) ||
@@ -1214,6 +1217,44 @@ void ProxiesTest::storeSetOfALinkThatHasGoneAnswersNoRequestOfThisLink()
     QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed(second))));
     QTRY_COMPARE(screen.storedReports, (QList<bool>{false, true}));
     QCOMPARE(tower.handed.size(), 2);
+}
+
+// Handed over while the link is still down, a store's set of the link that went counts for
+// nothing but the drawing either. Here it lacks X, which the installer deleted in the outage
+// while the store still had it: taken as the store's word, the deletion would be "stored", and
+// lost with the store's set of the next link.
+void ProxiesTest::storeSetOfALinkThatHasGoneCountsForNothingWhileTheLinkIsDown()
+{
+    LateTower tower;
+    Screen screen(tower);
+    QSignalSpy arrivedOnLink(&tower, &TowerExternDataProxy::storeSetArrivedOnThisLink);
+    const QString a = QStringLiteral("A"), x = QStringLiteral("X"), b = QStringLiteral("B");
+    QList<bool> storedInOutage{true};
+    QStringList shownInOutage;
+    int arrivedBeforeOutageEnd = -1;
+    QVERIFY(holdAStoreSetOverAnOutage(tower,
+                                      [&] {
+                                          tower.setObstacleData(wallsNamed({a}));
+                                          tower.gate.open();
+                                          if (!waitUntilStoreSetsTaken(tower, 2))
+                                              return;
+                                          storedInOutage = screen.storedReports;
+                                          shownInOutage = namesOf(tower.getObstacleData().data);
+                                          arrivedBeforeOutageEnd = arrivedOnLink.count();
+                                      },
+                                      {a, x}, {a}));
+    QCOMPARE(storedInOutage, QList<bool>{false});
+    QCOMPARE(shownInOutage, QStringList{a});
+    QCOMPARE(arrivedBeforeOutageEnd, 1);
+    QVERIFY(tower.handed.isEmpty());
+
+    // The store's set of this link still has X, and a wall gained meanwhile: the deletion goes,
+    // applied to it.
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({a, x, b}))));
+    QTRY_COMPARE(tower.handed, QList<QStringList>{(QStringList{a, b})});
+    QVERIFY(publishOnBus(obstacleTopic, storeText(wallsNamed({a, b}))));
+    QTRY_COMPARE(screen.storedReports, (QList<bool>{false, true}));
+    QCOMPARE(tower.handed.size(), 1);
 }
 
 void ProxiesTest::snapshotReadersShareWritersWait()
