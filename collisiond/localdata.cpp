@@ -13,8 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <utility>
-
 namespace {
 
 const QString localHost = QStringLiteral("127.0.0.1");
@@ -36,6 +34,7 @@ enum class LocalTopic {
     AlarmSlots,
     Collide,
     DeviceId,
+    AlarmReport,
     ScreenAnnouncement,
     ScreenStatus,
     Other
@@ -56,6 +55,8 @@ LocalTopic classify(const QString &topic)
         return LocalTopic::Collide;
     if (topic.contains(QLatin1String("Local/DUID")))
         return LocalTopic::DeviceId;
+    if (topic == alarmTopic)
+        return LocalTopic::AlarmReport;
     if (topic == screenTopic)
         return LocalTopic::ScreenAnnouncement;
     if (topic == screenStatusTopic)
@@ -67,6 +68,12 @@ LocalTopic classify(const QString &topic)
 QString radioValue(float value)
 {
     return QString::number(double(value * 100.0f), 'f', 0);
+}
+
+QString alarmReport(const CollisionAlarm &alarm, bool triggered)
+{
+    return collisionAlarmReport(alarm.alarm, alarm.level, triggered,
+                                QDateTime::currentMSecsSinceEpoch());
 }
 
 void logTopic(const QMQTT::Message &message)
@@ -93,6 +100,7 @@ void LocalClient::mqttThreadPub(const QString &type, const QString &pubMsg)
 
 LocalData::LocalData(qint64 screenWindowMs, QObject *parent)
     : MqttThreadBase(parent)
+    , m_untakenEnds(heldWithdrawalLimit)
     , m_screenEnds(screenWindowMs, heldWithdrawalLimit)
 {
     m_clock.start();
@@ -154,12 +162,11 @@ void LocalData::readStandingAlarms()
         StateFiles::parseArray(StateFiles::standingAlarmsFile, *text);
     if (!array)
         return;
-    m_heldWithdrawals = StateFiles::alarmsFromJson(*array, storedAlarmLimit);
-    if (!m_heldWithdrawals.isEmpty())
-        qInfo() << m_heldWithdrawals.size()
-                << "alarms of the previous run are ended on the first connection";
-    m_storedAlarms =
-        QJsonDocument(StateFiles::alarmsToJson(m_heldWithdrawals)).toJson(QJsonDocument::Compact);
+    const QList<CollisionAlarm> alarms = StateFiles::alarmsFromJson(*array, storedAlarmLimit);
+    m_untakenEnds.restore(alarms);
+    if (!alarms.isEmpty())
+        qInfo() << alarms.size() << "alarms of the previous run are ended on the first connection";
+    m_storedAlarms = QJsonDocument(StateFiles::alarmsToJson(alarms)).toJson(QJsonDocument::Compact);
 }
 
 bool LocalData::ConfigureStaticWrit()
@@ -178,6 +185,11 @@ void LocalData::onReceived(const QMQTT::Message &message)
     // Everything else on "Local/#" (camera frames among it) is not ours to parse.
     if (kind == LocalTopic::Other || kind == LocalTopic::Collide)
         return;
+    // Told by its bytes: only one of our own reports counts.
+    if (kind == LocalTopic::AlarmReport) {
+        onAlarmHeard(message.payload());
+        return;
+    }
 
     const std::optional<QJsonObject> parsed =
         BusText::parseObject(message.topic(), message.payload());
@@ -206,6 +218,7 @@ void LocalData::onReceived(const QMQTT::Message &message)
         onScreenStatus(message, object);
         break;
     case LocalTopic::Collide:
+    case LocalTopic::AlarmReport:
     case LocalTopic::Other:
         break;
     }
@@ -267,18 +280,16 @@ void LocalData::AlarmSlots(QString alarm, int level, QString top, bool triggered
         m_raised.removeAll(collision);
     else if (!m_raised.contains(collision))
         m_raised.append(collision);
-    m_heldWithdrawals.removeAll(collision);
     if (triggered) {
+        m_untakenEnds.remove(collision);
         // Stored before it goes out: a raise that a daemon killed in between has sent but not
         // stored would never be ended by the next run. An end goes first: at worst the next
         // run ends it once more.
         m_screenEnds.sent(collision, true, now());
         storeAlarms();
-        sendAlarm(collision, true);
+        onRegDevice(alarmTopic, alarmReport(collision, true));
         return;
     }
-    if (!m_linkUp)
-        appendBounded(m_heldWithdrawals, collision, heldWithdrawalLimit, "held too long");
     publishEnd(collision);
     storeAlarms();
 }
@@ -331,16 +342,19 @@ void LocalData::publishEnds(const QList<CollisionAlarm> &ends)
 
 void LocalData::publishEnd(const CollisionAlarm &alarm)
 {
-    // An end made while the bus is down goes on the reconnection, with the withdrawals held.
+    // An end made while the bus is down goes on the reconnection, with the others the broker
+    // has not taken.
     if (m_linkUp)
         m_screenEnds.sent(alarm, false, now());
-    sendAlarm(alarm, false);
+    const QString report = alarmReport(alarm, false);
+    m_untakenEnds.add(alarm, report.toUtf8());
+    onRegDevice(alarmTopic, report);
 }
 
-void LocalData::sendAlarm(const CollisionAlarm &alarm, bool triggered)
+void LocalData::onAlarmHeard(const QByteArray &report)
 {
-    onRegDevice(alarmTopic, collisionAlarmReport(alarm.alarm, alarm.level, triggered,
-                                                 QDateTime::currentMSecsSinceEpoch()));
+    if (m_untakenEnds.heard(report))
+        storeAlarms();
 }
 
 void LocalData::storeAlarms()
@@ -352,7 +366,7 @@ void LocalData::storeAlarms()
                 alarms.append(end);
         }
     };
-    add(m_heldWithdrawals);
+    add(m_untakenEnds.alarms());
     add(m_screenEnds.kept());
     const QByteArray text =
         QJsonDocument(StateFiles::alarmsToJson(alarms)).toJson(QJsonDocument::Compact);
@@ -365,7 +379,9 @@ void LocalData::onLinkConnected()
     m_linkUp = true;
     // A broker that restarted holds no subscription of the screen's until it announces itself.
     m_screenEnds.linkUp();
-    publishEnds(std::exchange(m_heldWithdrawals, {}));
+    // What the broker was not heard to take: ends made while the bus was down, and ends sent
+    // into a connection that had broken or to a broker that hung and was restarted.
+    publishEnds(m_untakenEnds.takeAll());
     storeAlarms();
     republishRetainedReports();
     republishLastAttitude();

@@ -2,6 +2,7 @@
 // the daemon's own restarts.
 #include "daemonfixture.h"
 
+#include <brokerfixture.h>
 #include <busobserver.h>
 
 #include <QFile>
@@ -10,10 +11,12 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <csignal>
 
+using TestSupport::BrokerFixture;
 using TestSupport::BusObserver;
 using TestSupport::ObservedMessage;
 
@@ -21,6 +24,7 @@ namespace {
 
 const QString alarmTopic = QStringLiteral("Local/Alarm");
 const QString screenStatusTopic = QStringLiteral("Local/KOSA/Status");
+const QString screenAnnouncementTopic = QStringLiteral("Local/KOSA/Tx");
 const QByteArray screenWill =
     R"({"version":"0.1.0","timestamp":"0","upload":"status","status":[{"object":"KOSA", "status":"offline"}]})";
 
@@ -115,6 +119,8 @@ private slots:
     void alarmsOfThePreviousRunEndWhenTheDaemonStarts_data();
     void alarmsOfThePreviousRunEndWhenTheDaemonStarts();
     void raiseIsStoredBeforeItGoesOut();
+    void alarmSentIntoAHungBrokerReachesTheScreen_data();
+    void alarmSentIntoAHungBrokerReachesTheScreen();
 
 private:
     // Announces the screen online, as craneview does, and returns the alarm messages that answer
@@ -334,6 +340,111 @@ void DaemonScreenTest::raiseIsStoredBeforeItGoesOut()
         storedAtRaise,
         QList<QByteArray>{QJsonDocument(QJsonArray{QJsonObject{{"detail", slewing}, {"level", 15}}})
                               .toJson(QJsonDocument::Compact)});
+}
+
+void DaemonScreenTest::alarmSentIntoAHungBrokerReachesTheScreen_data()
+{
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("brokerKilled");
+    QTest::newRow("ended, broker killed and started again") << true << true;
+    QTest::newRow("ended, broker went on") << true << false;
+    QTest::newRow("raised, broker killed and started again") << false << true;
+}
+
+// The local broker hangs (its process held, as by a stalled disk) while the alarm ends or begins:
+// the daemon's connection still looks up, and the report is written into it but not read. Killed
+// and started again, the broker has lost it. After the screen's announcement the screen holds
+// the alarms the daemon holds: the end comes again, and the raise as every standing alarm does.
+// A broker that went on read the end, and the daemon, hearing it back, does not send it again.
+void DaemonScreenTest::alarmSentIntoAHungBrokerReachesTheScreen()
+{
+    QFETCH(bool, ends);
+    QFETCH(bool, brokerKilled);
+    // A failed case leaves the broker running for the next.
+    const auto runningBroker = qScopeGuard([] {
+        BrokerFixture::thaw();
+        if (!BrokerFixture::isListening(BrokerFixture::localPort))
+            BrokerFixture::start(BrokerFixture::localPort);
+    });
+    const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
+    startBesideNeighbourFarApart(neighbour);
+    BusObserver screen(1883, {alarmTopic, screenAnnouncementTopic});
+    QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    announceScreenOnline();
+    sendNeighbourData(neighbour, 0, 40, 2);
+    QVERIFY(screen.waitForCount(alarmTopic, 1));
+    const QString slewing =
+        alarmElement(screen.messagesOn(alarmTopic).first()).value("detail").toString();
+    if (!ends) {
+        sendNeighbourData(neighbour, 90, 40, 2);
+        QVERIFY(screen.waitForCount(alarmTopic, 2));
+    }
+    syncLocal();
+    const QString sentLine = QStringLiteral("published is sucessed :  \"Local/Alarm\"");
+    const int sentBefore = m_daemon->countInOutput(sentLine);
+
+    QVERIFY(BrokerFixture::freeze());
+    // The daemon has handled the neighbour's report once its check is logged, and the report of
+    // the alarm goes into the connection.
+    sendNeighbourData(neighbour, ends ? 90 : 0, 40, 2);
+    QVERIFY(m_daemon->waitForOutput(sentLine, sentBefore + 1));
+    // The screen may still show the alarm: a new run would end it.
+    const QByteArray standing =
+        QJsonDocument(QJsonArray{QJsonObject{{"detail", slewing}, {"level", 15}}})
+            .toJson(QJsonDocument::Compact);
+    const auto stored = [this] {
+        QFile file(m_caseDirectory + QStringLiteral("/alarms.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    QCOMPARE(stored(), standing);
+
+    if (brokerKilled) {
+        QVERIFY(BrokerFixture::kill());
+    } else {
+        QVERIFY(BrokerFixture::thaw());
+        QVERIFY(screen.waitFor([&](const ObservedMessage &message) {
+            return message.topic == alarmTopic &&
+                   !alarmElement(message).value("triggered").toBool();
+        }));
+        // Heard back by the daemon too.
+        QTRY_COMPARE(stored(), QByteArray("[]"));
+        QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
+    }
+    const QString subscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
+    const int subscribedBefore = m_daemon->countInOutput(subscribed);
+    const int screenConnections = screen.connections();
+    QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
+    QVERIFY(m_daemon->waitForOutput(subscribed, subscribedBefore + 1, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return screen.connections() > screenConnections; }, 15000));
+    syncLocal();
+
+    // What answers the announcement: the observer hears the announcement itself first.
+    screen.clear();
+    announceScreenOnline();
+    const auto answer = [&screen] {
+        QStringList lines;
+        bool announced = false;
+        for (const ObservedMessage &message : screen.messages()) {
+            announced = announced || message.topic == screenAnnouncementTopic;
+            if (announced && message.topic == alarmTopic) {
+                const QJsonObject element = alarmElement(message);
+                lines << element.value("detail").toString() +
+                             (element.value("triggered").toBool() ? " raised" : " ended");
+            }
+        }
+        return lines;
+    };
+    QStringList expected;
+    if (!ends)
+        expected << slewing + " raised";
+    else if (brokerKilled)
+        expected << slewing + " ended";
+    if (expected.isEmpty())
+        syncLocal();
+    else
+        QVERIFY(QTest::qWaitFor([&] { return answer().size() >= expected.size(); }, 5000));
+    QTest::qWait(300);
+    QCOMPARE(answer(), expected);
 }
 
 QTEST_GUILESS_MAIN(DaemonScreenTest)

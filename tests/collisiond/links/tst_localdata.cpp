@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -64,6 +65,42 @@ const QByteArray screenWill =
 // What the screen's camera report leaves retained on "Local/KOSA/Status" on each connection.
 const QByteArray screenCameraReport =
     R"({"version":"0.1.0","timestamp":1700000000000,"upload":"status","status":[{"object":"KOSA", "status":"online"},{"object":"video@camera.hoist", "status": "offline" },{"object":"video@camera.face", "status": "offline"}] })";
+
+// The broker's side of the link's own subscription to "Local/#": the alarm reports the link hands
+// to its client come back to it once the broker has read them.
+class Broker
+{
+public:
+    explicit Broker(LocalData &link)
+        : m_link(link)
+    {
+        QObject::connect(&link, &LocalData::MainTheadToMqttTHreadSignal, &m_receiver,
+                         [this](const QString &topic, const QString &text) {
+                             if (topic == QLatin1String("Local/Alarm"))
+                                 m_unread << text.toUtf8();
+                         });
+    }
+
+    // The broker has read every report handed over so far, and each comes back.
+    void readAll()
+    {
+        for (const QByteArray &report : std::exchange(m_unread, {}))
+            deliver(m_link, "Local/Alarm", report);
+    }
+    // It has read them all, but only the last comes back (say the others were dropped on their
+    // way to a busy subscriber).
+    void readAllHearLast()
+    {
+        if (!m_unread.isEmpty())
+            deliver(m_link, "Local/Alarm", m_unread.last());
+        m_unread.clear();
+    }
+
+private:
+    LocalData &m_link;
+    QObject m_receiver;
+    QList<QByteArray> m_unread;
+};
 
 QByteArray storedAlarms()
 {
@@ -366,6 +403,7 @@ void LocalDataTest::refusesTextsThatRepeatAKey()
 void LocalDataTest::withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection()
 {
     LocalData link;
+    Broker broker(link);
     QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
     QSignalSpy connected(&link, &LocalData::LocalLinkConnectedSignal);
     const auto reports = [&published] { return takeDescriptions(published); };
@@ -388,11 +426,25 @@ void LocalDataTest::withdrawalsMadeWhileTheBusIsDownAreSentOnReconnection()
     QCOMPARE(reports(), (QStringList{"A 15 clear", "B 25 clear"}));
     QCOMPARE(connected.size(), 2); // the engine raises what it holds (C) after this
 
-    // Up: nothing is held.
+    // Up: an end heard back from the broker was taken, and so was every one sent before it (the
+    // broker reads a connection in order). They do not go again.
+    broker.readAll(); // the ends sent on the reconnection
     link.AlarmSlots("D", 25, QString(), false);
+    link.AlarmSlots("E", 25, QString(), false);
+    broker.readAllHearLast();
     link.onLinkDisconnected();
     link.onLinkConnected();
-    QCOMPARE(reports(), QStringList{"D 25 clear"});
+    QCOMPARE(reports(), (QStringList{"D 25 clear", "E 25 clear"}));
+
+    // An end not heard back goes again on the reconnection: the client dropped it (it knew of
+    // the broken connection before the link did), or a broker that hung never read it. Unless
+    // the alarm was raised again.
+    link.AlarmSlots("F", 25, QString(), false);
+    link.AlarmSlots("G", 25, QString(), false);
+    link.AlarmSlots("G", 25, QString(), true);
+    link.onLinkDisconnected();
+    link.onLinkConnected();
+    QCOMPARE(reports(), (QStringList{"F 25 clear", "G 25 clear", "G 25 raise", "F 25 clear"}));
 }
 
 void LocalDataTest::withdrawalsHeldWhileTheBusIsDownAreBounded()
@@ -453,6 +505,7 @@ void LocalDataTest::lastReportsAreSentAgainOnEveryConnection()
 void LocalDataTest::screenHearsTheEndsItMayHaveMissedAndTheLastAngles()
 {
     LocalData link;
+    Broker broker(link); // reads every report before the bus connects again
     QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
     QSignalSpy raiseAgain(&link, &LocalData::ScreenOnlineSignal);
     link.onLinkConnected();
@@ -485,6 +538,7 @@ void LocalDataTest::screenHearsTheEndsItMayHaveMissedAndTheLastAngles()
                           "Local/Vicinity/Attitude/TEXT T1"}));
 
     // A new connection of the bus: the screen must subscribe again.
+    broker.readAll();
     link.onLinkDisconnected();
     link.onLinkConnected();
     link.AlarmSlots("F", 15, QString(), false);
@@ -499,6 +553,7 @@ void LocalDataTest::screenHearsTheEndsItMayHaveMissedAndTheLastAngles()
     // in for the announcement, and from then on the screen hears.
     deliver(link, "Local/KOSA/Status", screenCameraReport);
     QCOMPARE(takeDescriptions(published), QStringList());
+    broker.readAll();
     link.onLinkDisconnected();
     link.onLinkConnected();
     link.AlarmSlots("G", 15, QString(), false);
@@ -520,6 +575,7 @@ void LocalDataTest::retainedOnlineReportKeepsTheEndsForAWhile()
 {
     constexpr int windowMs = 1000;
     LocalData link(windowMs);
+    Broker broker(link); // reads every report before the bus connects again
     QSignalSpy published(&link, &LocalData::MainTheadToMqttTHreadSignal);
     QSignalSpy raiseAgain(&link, &LocalData::ScreenOnlineSignal);
     link.onLinkConnected();
@@ -535,6 +591,7 @@ void LocalDataTest::retainedOnlineReportKeepsTheEndsForAWhile()
 
     // No announcement: the screen was there all along; at the end of the window they go once
     // more and are let go.
+    broker.readAll();
     link.onLinkDisconnected();
     link.onLinkConnected();
     link.AlarmSlots("C", 15, QString(), false);
@@ -551,7 +608,8 @@ void LocalDataTest::retainedOnlineReportKeepsTheEndsForAWhile()
 }
 
 // "alarms.txt" holds what the screen may show: the alarms raised and not ended, and the ends the
-// screen may not have heard. The next run ends them all on its first connection.
+// broker may not have taken or the screen may not have heard. The next run ends them all on its
+// first connection.
 void LocalDataTest::standingAlarmsAreStoredAndEndedByTheNextRun()
 {
     const QByteArray none = "[]";
@@ -563,12 +621,15 @@ void LocalDataTest::standingAlarmsAreStoredAndEndedByTheNextRun()
     };
     {
         LocalData link;
+        Broker broker(link);
         link.onLinkConnected();
         deliver(link, "Local/KOSA/Tx", screenOnline);
         link.AlarmSlots("A", 25, QString(), true);
         link.AlarmSlots("B", 25, QString(), true);
         QCOMPARE(storedAlarms(), stored({"A", "B"}));
-        link.AlarmSlots("A", 25, QString(), false); // heard by the screen
+        link.AlarmSlots("A", 25, QString(), false); // heard by the screen once the broker has it
+        QCOMPARE(storedAlarms(), stored({"B", "A"}));
+        broker.readAll();
         QCOMPARE(storedAlarms(), stored({"B"}));
         link.AlarmSlots("B", 25, QString(), true); // raised again: still once
         QCOMPARE(storedAlarms(), stored({"B"}));
@@ -578,8 +639,10 @@ void LocalDataTest::standingAlarmsAreStoredAndEndedByTheNextRun()
         deliver(link, "Local/KOSA/Status", screenWill);
         link.AlarmSlots("B", 25, QString(), false);
         link.AlarmSlots("C", 25, QString(), true);
+        broker.readAll();
         QCOMPARE(storedAlarms(), stored({"C", "A", "B"}));
         deliver(link, "Local/KOSA/Tx", screenOnline);
+        broker.readAll();
         QCOMPARE(storedAlarms(), stored({"C"}));
 
         // Ended while the bus is down: held for the reconnection.
@@ -589,6 +652,7 @@ void LocalDataTest::standingAlarmsAreStoredAndEndedByTheNextRun()
     }
 
     LocalData next;
+    Broker broker(next);
     next.readStandingAlarms();
     QSignalSpy published(&next, &LocalData::MainTheadToMqttTHreadSignal);
     QCOMPARE(storedAlarms(), stored({"C"}));
@@ -598,6 +662,8 @@ void LocalDataTest::standingAlarmsAreStoredAndEndedByTheNextRun()
     QCOMPARE(storedAlarms(), stored({"C"}));
     deliver(next, "Local/KOSA/Tx", screenOnline);
     QCOMPARE(takeDescriptions(published), QStringList{"C 25 clear"});
+    QCOMPARE(storedAlarms(), stored({"C"}));
+    broker.readAll();
     QCOMPARE(storedAlarms(), none);
 }
 
