@@ -327,6 +327,7 @@ private slots:
     void editWaitsForTheStoresSetAfterTheLinkComesUp();
     void storeSetOfALinkThatHasGoneLetsNoEditGo();
     void storeSetOfALinkThatHasGoneAnswersNoRequestOfThisLink();
+    void storeSetOfALinkThatHasGoneCountsForNothingWhileTheLinkIsDown_data();
     void storeSetOfALinkThatHasGoneCountsForNothingWhileTheLinkIsDown();
     void snapshotReadersShareWritersWait();
     void destructionMidBurst();
@@ -1128,14 +1129,19 @@ void ProxiesTest::editWaitsForTheStoresSetAfterTheLinkComesUp()
 
 namespace {
 
+// How the link goes down and comes back.
+enum class Outage { BrokerRestarted, LinkClosedAndOpened };
+
 // The store's set `taken` ({A}) has come; the next one, `held` ({A}), is still being decoded
 // when the link goes down and comes back. `duringOutage` runs while the link is down. On return
 // the link is up again and subscribed, and the set still waits at the gate unless `duringOutage`
 // opened it.
 bool holdAStoreSetOverAnOutage(LateTower &tower, const std::function<void()> &duringOutage = {},
                                const QStringList &taken = {QStringLiteral("A")},
-                               const QStringList &held = {QStringLiteral("A")})
+                               const QStringList &held = {QStringLiteral("A")},
+                               Outage outage = Outage::BrokerRestarted)
 {
+    const bool restart = outage == Outage::BrokerRestarted;
     if (!connectTower(tower) || !publishOnBus(obstacleTopic, storeText(wallsNamed(taken))) ||
         !waitUntilStoreSetsTaken(tower, 1))
         return false;
@@ -1143,17 +1149,22 @@ bool holdAStoreSetOverAnOutage(LateTower &tower, const std::function<void()> &du
     if (!publishOnBus(obstacleTopic, storeText(wallsNamed(held))) ||
         !QTest::qWaitFor([&] { return tower.gate.waiting() == 1; }, 10000))
         return false;
-    if (!BrokerFixture::stop(BrokerFixture::localPort) ||
-        !QTest::qWaitFor([&] { return !tower.isLinkUp(); }, 20000))
+    if (restart && !BrokerFixture::stop(BrokerFixture::localPort))
+        return false;
+    if (!restart)
+        tower.disconnect(false);
+    if (!QTest::qWaitFor([&] { return !tower.isLinkUp(); }, 20000))
         return false;
     if (duringOutage)
         duringOutage();
-    return BrokerFixture::start(BrokerFixture::localPort) &&
+    return (restart ? BrokerFixture::start(BrokerFixture::localPort) : tower.connect()) &&
            QTest::qWaitFor([&] { return tower.isLinkUp(); }, 20000) &&
            waitUntilSubscribed(tower, QStringLiteral("Local/Obstacle/Tx"));
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Outage)
 
 // A store's set that came on the link before is handed over only after the link came up again.
 // It says nothing of the store now, which may have gained a wall meanwhile: "ResetObstacle"
@@ -1223,8 +1234,16 @@ void ProxiesTest::storeSetOfALinkThatHasGoneAnswersNoRequestOfThisLink()
 // nothing but the drawing either. Here it lacks X, which the installer deleted in the outage
 // while the store still had it: taken as the store's word, the deletion would be "stored", and
 // lost with the store's set of the next link.
+void ProxiesTest::storeSetOfALinkThatHasGoneCountsForNothingWhileTheLinkIsDown_data()
+{
+    QTest::addColumn<Outage>("outage");
+    QTest::newRow("broker restarted") << Outage::BrokerRestarted;
+    QTest::newRow("link closed and opened again") << Outage::LinkClosedAndOpened;
+}
+
 void ProxiesTest::storeSetOfALinkThatHasGoneCountsForNothingWhileTheLinkIsDown()
 {
+    QFETCH(Outage, outage);
     LateTower tower;
     Screen screen(tower);
     QSignalSpy arrivedOnLink(&tower, &TowerExternDataProxy::storeSetArrivedOnThisLink);
@@ -1232,17 +1251,18 @@ void ProxiesTest::storeSetOfALinkThatHasGoneCountsForNothingWhileTheLinkIsDown()
     QList<bool> storedInOutage{true};
     QStringList shownInOutage;
     int arrivedBeforeOutageEnd = -1;
-    QVERIFY(holdAStoreSetOverAnOutage(tower,
-                                      [&] {
-                                          tower.setObstacleData(wallsNamed({a}));
-                                          tower.gate.open();
-                                          if (!waitUntilStoreSetsTaken(tower, 2))
-                                              return;
-                                          storedInOutage = screen.storedReports;
-                                          shownInOutage = namesOf(tower.getObstacleData().data);
-                                          arrivedBeforeOutageEnd = arrivedOnLink.count();
-                                      },
-                                      {a, x}, {a}));
+    QVERIFY(holdAStoreSetOverAnOutage(
+        tower,
+        [&] {
+            tower.setObstacleData(wallsNamed({a}));
+            tower.gate.open();
+            if (!waitUntilStoreSetsTaken(tower, 2))
+                return;
+            storedInOutage = screen.storedReports;
+            shownInOutage = namesOf(tower.getObstacleData().data);
+            arrivedBeforeOutageEnd = arrivedOnLink.count();
+        },
+        {a, x}, {a}, outage));
     QCOMPARE(storedInOutage, QList<bool>{false});
     QCOMPARE(shownInOutage, QStringList{a});
     QCOMPARE(arrivedBeforeOutageEnd, 1);
