@@ -25,7 +25,7 @@ public:
 
     // The ends of the run before, to be ended on the first connection; as many as were read.
     void restore(const QList<CollisionAlarm> &alarms);
-    // An end handed to the client as `report` (empty: not sent).
+    // An end handed to the client as `report`.
     void add(const CollisionAlarm &alarm, const QByteArray &report);
     // The alarm was raised again: its end is not to go again.
     void remove(const CollisionAlarm &alarm);
@@ -36,7 +36,6 @@ public:
     QList<CollisionAlarm> takeAll();
 
     QList<CollisionAlarm> alarms() const;
-    bool isEmpty() const { return m_ends.isEmpty(); }
 
 private:
     struct End
