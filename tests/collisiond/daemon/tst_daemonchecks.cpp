@@ -290,13 +290,19 @@ void DaemonChecksTest::screenBackAfterTheDaemonGetsNeighbourListAndAlarm()
     QVERIFY(copyFixture(QStringLiteral("jcjj-one-neighbour.json"),
                         m_caseDirectory + QStringLiteral("/jcjj.txt")));
     setUpOwnCrane(0, 10, 5);
+    const QString alarmTopic = QStringLiteral("Local/Alarm");
+    auto raised = std::make_unique<BusObserver>(1883, QStringList{alarmTopic});
+    QVERIFY(QTest::qWaitFor([&] { return raised->isConnected(); }, 5000));
     const PlatformPeer neighbour(neighbourPrefix, QStringLiteral("DEV-N1"));
     sendNeighbourWorkset(neighbour, neighbourWorkset(QStringLiteral("T2")));
     sendNeighbourData(neighbour, 0, 40, 2); // the jibs overlap: the slewing alarm stands
+    // Out before the broker goes: a raise still on its way then may come after the restart too,
+    // besides the one the daemon sends on its reconnection, and reach the screen below.
+    QVERIFY(raised->waitForCount(alarmTopic, 1));
+    raised.reset();
 
     // The local broker restarts and keeps nothing; the daemon is back before the screen and
     // sends the list and the alarm to nobody but this probe.
-    const QString alarmTopic = QStringLiteral("Local/Alarm");
     stopLocalBus();
     std::unique_ptr<BusObserver> probe =
         restartLocalBus({alarmTopic, QStringLiteral("Local/Vicinity/#")});

@@ -279,7 +279,10 @@ void DaemonScreenTest::alarmsOfThePreviousRunEndWhenTheDaemonStarts()
     startBesideNeighbourFarApart(neighbour);
     BusObserver screen(1883, {alarmTopic});
     QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    // Handled after the neighbour's data, the announcement would raise the alarm once more, and
+    // that raise could be counted with the next run's messages.
     announceScreenOnline();
+    syncLocal();
     sendNeighbourData(neighbour, 0, 40, 2);
     QVERIFY(screen.waitForCount(alarmTopic, 1));
     const QString slewing = heardAlarms(screen).first().chopped(int(qstrlen(" raised")));
@@ -370,7 +373,10 @@ void DaemonScreenTest::alarmSentIntoAHungBrokerReachesTheScreen()
     startBesideNeighbourFarApart(neighbour);
     BusObserver screen(1883, {alarmTopic, screenAnnouncementTopic});
     QVERIFY(QTest::qWaitFor([&] { return screen.isConnected(); }, 5000));
+    // Handled before the neighbour's data, so that it raises nothing the counts below could take
+    // for the end or for the report sent into the hung broker.
     announceScreenOnline();
+    syncLocal();
     sendNeighbourData(neighbour, 0, 40, 2);
     QVERIFY(screen.waitForCount(alarmTopic, 1));
     const QString slewing =
@@ -410,16 +416,30 @@ void DaemonScreenTest::alarmSentIntoAHungBrokerReachesTheScreen()
         QTRY_COMPARE(stored(), QByteArray("[]"));
         QVERIFY(BrokerFixture::stop(BrokerFixture::localPort));
     }
+    // The daemon is held while the broker starts, so the observer is back first and hears what
+    // the daemon sends on its reconnection: all of it has come before the announcement below.
     const QString subscribed = QStringLiteral("subscribed is sucessed topic: \"Local/#\"");
     const int subscribedBefore = m_daemon->countInOutput(subscribed);
     const int screenConnections = screen.connections();
+    QVERIFY(m_daemon->freeze());
+    auto thaw = qScopeGuard([this] { m_daemon->thaw(); });
     QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
-    QVERIFY(m_daemon->waitForOutput(subscribed, subscribedBefore + 1, 15000));
     QVERIFY(QTest::qWaitFor([&] { return screen.connections() > screenConnections; }, 15000));
+    screen.clear();
+    thaw.dismiss();
+    QVERIFY(m_daemon->thaw());
+    QVERIFY(m_daemon->waitForOutput(subscribed, subscribedBefore + 1, 15000));
+    // On the reconnection: the end the broker lost, or the standing alarm raised again.
+    QStringList reconnection;
+    if (!ends)
+        reconnection << slewing + " raised";
+    else if (brokerKilled)
+        reconnection << slewing + " ended";
+    QVERIFY(screen.waitForCount(alarmTopic, int(reconnection.size())));
     syncLocal();
+    QCOMPARE(heardAlarms(screen), reconnection);
 
     // What answers the announcement: the observer hears the announcement itself first.
-    screen.clear();
     announceScreenOnline();
     const auto answer = [&screen] {
         QStringList lines;

@@ -41,9 +41,8 @@ QJsonObject objectOf(const QByteArray &payload)
 }
 } // namespace
 
-// The bridge between a real local bus and a real platform broker, with short timers. Both
-// listeners belong to the test's one mosquitto and share its topics, so every check names the
-// topic it expects.
+// The bridge between a real local bus and a real platform broker, with short timers. Each
+// observer hears one broker; every check names the topic it expects.
 class ManagerTest : public QObject
 {
     Q_OBJECT
@@ -70,8 +69,11 @@ private slots:
 private:
     void startBridge();
     void announceDevice(const QString &device);
-    // Sends harmless commands until one comes through: the platform side is subscribed.
+    // Sends harmless commands until one comes through: the platform side is subscribed. Returns
+    // once no probe is on its way any more.
     bool waitUntilListening(const QString &device);
+    // Returns once the bridge has handled everything published on the local bus before.
+    bool syncLocal();
     bool platformSend(const QString &device, const char *channel, const QByteArray &payload);
     bool openDebug(const QString &mode);
     // Exactly one screenshot command, this one, has reached the local bus.
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<BusPublisher> m_localPublisher;
     std::unique_ptr<BusPublisher> m_platformPublisher;
     ManagerTimings m_timings;
+    int m_syncNumber = 0;
 
     bool publishOnBus(const QString &topic, const QByteArray &payload, int qos, bool retained,
                       quint16 port)
@@ -156,20 +159,57 @@ bool ManagerTest::platformSend(const QString &device, const char *channel,
 
 bool ManagerTest::waitUntilListening(const QString &device)
 {
-    const QByteArray probe = R"({"command":"Screenshot","probe":true})";
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        platformSend(device, "Response", probe);
-        const auto relayed = [&](const ObservedMessage &m) {
-            return m.topic == QLatin1String("Local/Screenshot/Rx") && m.payload == probe;
-        };
-        if (m_local->waitFor(relayed, 200)) {
-            QTest::qWait(50);
-            m_local->clear();
-            m_platform->clear();
-            return true;
-        }
+    const auto relayed = [this](const QByteArray &probe, int timeoutMs) {
+        return m_local->waitFor(
+            [&probe](const ObservedMessage &m) {
+                return m.topic == QLatin1String("Local/Screenshot/Rx") && m.payload == probe;
+            },
+            timeoutMs);
+    };
+    const auto probe = [&device](const char *name) {
+        return QStringLiteral(R"({"command":"Screenshot","probe":"%1 %2"})")
+            .arg(device, QLatin1String(name))
+            .toUtf8();
+    };
+    bool listening = false;
+    for (int attempt = 0; attempt < 50 && !listening; ++attempt) {
+        platformSend(device, "Response", probe("listening"));
+        listening = relayed(probe("listening"), 200);
     }
-    return false;
+    // A probe relayed late may be one of several sent. Relays keep their order: once a last,
+    // different one is through, none is left to come after the observers are cleared.
+    if (!listening || !platformSend(device, "Response", probe("last")) ||
+        !relayed(probe("last"), 5000))
+        return false;
+    m_local->clear();
+    m_platform->clear();
+    return true;
+}
+
+bool ManagerTest::syncLocal()
+{
+    MqttThread *link = nullptr;
+    for (MqttThread *thread : m_manager->findChildren<MqttThread *>()) {
+        if (thread->clientId() == QLatin1String("debugapp_local"))
+            link = thread;
+    }
+    if (!link)
+        return false;
+    // The local link hands messages to the bridge in order of arrival, on this thread; the spy,
+    // connected after the bridge, sees the marker once the bridge has handled it.
+    QSignalSpy handed(link, &MqttThread::MqttToMainMsgSignal);
+    const QByteArray marker = QStringLiteral(R"({"sync":%1})").arg(++m_syncNumber).toUtf8();
+    if (!publishOnBus(QStringLiteral("Local/Sync"), marker, 1, false, localPort))
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant> &arguments : qAsConst(handed)) {
+                if (arguments.at(1).toString() == QString::fromUtf8(marker))
+                    return true;
+            }
+            return false;
+        },
+        5000);
 }
 
 bool ManagerTest::openDebug(const QString &mode)
@@ -311,11 +351,12 @@ void ManagerTest::debugStartReplaysTheCacheThenHeartbeatsUntilTimeout()
         {"Local/IdentityInfo", R"({"upload":"reginfo","n":6})"}};
     for (const auto &report : reports)
         QVERIFY(publishOnBus(report.first, report.second, 1, false, localPort));
-    // Not copied before debug mode opens; a marker shows the reports have been taken in.
+    // Not copied before debug mode opens; the reports have been taken in before it does.
     QVERIFY(publishOnBus(
         QStringLiteral("Local/KOSA/Tx"),
         R"({"version":"0.1.0","timestamp":"1","upload":"status","status":[{"object":"KOSA", "status":"online"}]})",
         1, false, localPort));
+    QVERIFY(syncLocal());
     QTest::qWait(200);
     QVERIFY(replies().isEmpty());
 
@@ -365,7 +406,15 @@ void ManagerTest::debugFinishStopsCopyingAndHeartbeat()
     QVERIFY(m_platform->waitForCount(topicFor("D1", "Reply"), 8, 5000));
     QVERIFY(openDebug(QStringLiteral("finish")));
     QTRY_VERIFY(!m_manager->debugFlags().open());
-    QTest::qWait(100);
+    // A heartbeat sent before the finish may still be on its way. Replies keep their order, and
+    // a camera setting that sets nothing is answered after it.
+    m_platform->clear();
+    QVERIFY(
+        platformSend(QStringLiteral("D1"), "Response", R"({"command":"CfgCamera","camera":[]})"));
+    QVERIFY(m_platform->waitFor([](const ObservedMessage &m) {
+        return m.topic.endsWith(QLatin1String("/Reply")) &&
+               objectOf(m.payload).value("upload").toString() == QLatin1String("Camera");
+    }));
     m_platform->clear();
 
     QVERIFY(publishOnBus(QStringLiteral("Local/Alarm"), "after-finish", 1, false, localPort));
