@@ -6,6 +6,18 @@ set(CRANE_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/tests/support/isolated-test)
 # crane_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [ENV VAR=value ...] [QUICK])
 function(crane_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    # QtTest's own main hands other threads' messages to its logger on their threads, where it
+    # can crash: every test runs through TestSupport::execTests (tests/support/testmain.h).
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(path ${source} ABSOLUTE)
+        if(path MATCHES "\\.cpp$" AND EXISTS ${path})
+            file(STRINGS ${path} own_main REGEX "QTEST_(GUILESS_|APPLESS_)?MAIN\\(|QTest::qExec\\(")
+            if(own_main)
+                message(FATAL_ERROR "${source}: use CRANE_TEST_MAIN and its kin or "
+                                    "TestSupport::execTests (tests/support/testmain.h)")
+            endif()
+        endif()
+    endforeach()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test testsupport ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE

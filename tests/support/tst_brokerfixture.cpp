@@ -2,6 +2,7 @@
 #include "brokerfixture.h"
 #include "networkisolation.h"
 #include "processstate.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -49,5 +50,5 @@ void BrokerFixtureTest::brokerEndedButNotYetCollectedCountsAsStopped()
     QVERIFY(stopped);
 }
 
-QTEST_GUILESS_MAIN(BrokerFixtureTest)
+CRANE_TEST_GUILESS_MAIN(BrokerFixtureTest)
 #include "tst_brokerfixture.moc"

@@ -6,6 +6,7 @@
 #include <busobserver.h>
 #include <logcapture.h>
 #include <networkisolation.h>
+#include <testmain.h>
 
 #include <QDir>
 #include <QFile>
@@ -417,5 +418,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LocalBusTest)
+CRANE_TEST_GUILESS_MAIN(LocalBusTest)
 #include "tst_localbus.moc"

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <mqtt/async_client.h>
+#include <testmain.h>
 
 #include <cstdio>
 
@@ -320,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EndToEndTest)
+CRANE_TEST_GUILESS_MAIN(EndToEndTest)
 #include "tst_endtoend.moc"

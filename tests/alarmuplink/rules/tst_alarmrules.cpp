@@ -4,6 +4,8 @@
 #include "livedata.h"
 #include "staticconfig.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -369,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AlarmRulesTest)
+CRANE_TEST_GUILESS_MAIN(AlarmRulesTest)
 #include "tst_alarmrules.moc"

@@ -3,6 +3,7 @@
 
 #include <brokerfixture.h>
 #include <busobserver.h>
+#include <testmain.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -372,5 +373,5 @@ void DaemonChecksTest::reportsItselfAliveUntilItDies()
     }));
 }
 
-QTEST_GUILESS_MAIN(DaemonChecksTest)
+CRANE_TEST_GUILESS_MAIN(DaemonChecksTest)
 #include "tst_daemonchecks.moc"

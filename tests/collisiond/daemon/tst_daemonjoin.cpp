@@ -2,6 +2,7 @@
 #include "daemonfixture.h"
 
 #include <busobserver.h>
+#include <testmain.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -160,5 +161,5 @@ void DaemonJoinTest::corruptStateFilesNeverZeroTheSafeDistance()
     QCOMPARE(QJsonDocument::fromJson(stored.readAll()).object().value("safelen").toDouble(), 5.0);
 }
 
-QTEST_GUILESS_MAIN(DaemonJoinTest)
+CRANE_TEST_GUILESS_MAIN(DaemonJoinTest)
 #include "tst_daemonjoin.moc"

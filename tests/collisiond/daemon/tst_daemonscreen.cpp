@@ -4,6 +4,7 @@
 
 #include <brokerfixture.h>
 #include <busobserver.h>
+#include <testmain.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -467,5 +468,5 @@ void DaemonScreenTest::alarmSentIntoAHungBrokerReachesTheScreen()
     QCOMPARE(answer(), expected);
 }
 
-QTEST_GUILESS_MAIN(DaemonScreenTest)
+CRANE_TEST_GUILESS_MAIN(DaemonScreenTest)
 #include "tst_daemonscreen.moc"

@@ -1,5 +1,7 @@
 #include "jcjj.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -706,5 +708,5 @@ void CollisionEngineTest::unusableNeighbourFileStartsEmpty()
     QVERIFY(engine.neighbours().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(CollisionEngineTest)
+CRANE_TEST_GUILESS_MAIN(CollisionEngineTest)
 #include "tst_collisionengine.moc"

@@ -1,6 +1,8 @@
 #include "alarmreport.h"
 #include "jcjj.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,5 +154,5 @@ void VicinityReportsTest::turningPlanVariants()
              -216.54);
 }
 
-QTEST_GUILESS_MAIN(VicinityReportsTest)
+CRANE_TEST_GUILESS_MAIN(VicinityReportsTest)
 #include "tst_vicinityreports.moc"

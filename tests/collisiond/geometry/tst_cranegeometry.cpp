@@ -1,6 +1,7 @@
 #include "jcjj.h"
 
 #include <logcapture.h>
+#include <testmain.h>
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -333,5 +334,5 @@ void CraneGeometryTest::partsAgreeWithSampledReference()
     }
 }
 
-QTEST_APPLESS_MAIN(CraneGeometryTest)
+CRANE_TEST_APPLESS_MAIN(CraneGeometryTest)
 #include "tst_cranegeometry.moc"

@@ -1,5 +1,7 @@
 #include "distancecalculation.h"
 
+#include <testmain.h>
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -190,5 +192,5 @@ void SegmentDistanceTest::isSymmetricAndNeverAboveEndPointDistances()
     }
 }
 
-QTEST_APPLESS_MAIN(SegmentDistanceTest)
+CRANE_TEST_APPLESS_MAIN(SegmentDistanceTest)
 #include "tst_segmentdistance.moc"

@@ -4,6 +4,8 @@
 #include "cranemessages.h"
 #include "localdata.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -936,5 +938,5 @@ void LocalDataTest::ignoresTopicsThatAreNotItsOwn()
     QVERIFY(!QFile::exists(QStringLiteral("localdata.txt")));
 }
 
-QTEST_GUILESS_MAIN(LocalDataTest)
+CRANE_TEST_GUILESS_MAIN(LocalDataTest)
 #include "tst_localdata.moc"

@@ -4,6 +4,7 @@
 
 #include <busobserver.h>
 #include <networkisolation.h>
+#include <testmain.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -232,5 +233,5 @@ void PlatformLinkTest::publishesReportsUnderOwnTopic()
     }
 }
 
-QTEST_GUILESS_MAIN(PlatformLinkTest)
+CRANE_TEST_GUILESS_MAIN(PlatformLinkTest)
 #include "tst_platformlink.moc"

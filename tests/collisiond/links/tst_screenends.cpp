@@ -2,6 +2,8 @@
 // ScreenEnds, driven step by step with the time given.
 #include "screenends.h"
 
+#include <testmain.h>
+
 #include <QtTest>
 
 namespace {
@@ -131,5 +133,5 @@ void ScreenEndsTest::keptEndsAreBounded()
              (QStringList{"online: B C D", "online: F G H"}));
 }
 
-QTEST_GUILESS_MAIN(ScreenEndsTest)
+CRANE_TEST_GUILESS_MAIN(ScreenEndsTest)
 #include "tst_screenends.moc"

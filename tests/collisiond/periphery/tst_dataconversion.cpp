@@ -1,6 +1,8 @@
 // The calibration converter's logic; its remote broker is never contacted.
 #include "dataconversion.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QtTest>
 
@@ -87,5 +89,5 @@ void DataConversionTest::writesAndChecksStateFileText()
     QVERIFY(!converter.ConfigureStaticRead(QString()));
 }
 
-QTEST_GUILESS_MAIN(DataConversionTest)
+CRANE_TEST_GUILESS_MAIN(DataConversionTest)
 #include "tst_dataconversion.moc"

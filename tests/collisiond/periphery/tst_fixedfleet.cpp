@@ -1,5 +1,7 @@
 #include "mymodbus.h"
 
+#include <testmain.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -115,5 +117,5 @@ void FixedFleetTest::counterJibPointsTheOtherWay()
     QVERIFY(MyModbus::rotationTrotation(a, b) > 50);
 }
 
-QTEST_GUILESS_MAIN(FixedFleetTest)
+CRANE_TEST_GUILESS_MAIN(FixedFleetTest)
 #include "tst_fixedfleet.moc"

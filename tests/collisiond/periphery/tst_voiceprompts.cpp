@@ -1,5 +1,7 @@
 #include "voicealarm.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,5 +115,5 @@ void VoicePromptsTest::missingPromptDoesNotBlock()
     QVERIFY(timer.elapsed() < 30000);
 }
 
-QTEST_GUILESS_MAIN(VoicePromptsTest)
+CRANE_TEST_GUILESS_MAIN(VoicePromptsTest)
 #include "tst_voiceprompts.moc"

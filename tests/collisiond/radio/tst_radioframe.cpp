@@ -1,5 +1,7 @@
 #include "radioframe.h"
 
+#include <testmain.h>
+
 #include <QtTest>
 
 using RadioFrame::Decoded;
@@ -142,5 +144,5 @@ void RadioFrameTest::resynchronisesAfterGarbage()
     QCOMPARE(frames.front().third, 3.0);
 }
 
-QTEST_APPLESS_MAIN(RadioFrameTest)
+CRANE_TEST_APPLESS_MAIN(RadioFrameTest)
 #include "tst_radioframe.moc"

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <testmain.h>
 #include <unistd.h>
 
 namespace {
@@ -139,5 +140,5 @@ void RadioLinkTest::missingPortEndsThreadQuietly()
     QCOMPARE(radio.currentFrame().size(), 12);
 }
 
-QTEST_GUILESS_MAIN(RadioLinkTest)
+CRANE_TEST_GUILESS_MAIN(RadioLinkTest)
 #include "tst_radiolink.moc"

@@ -1,5 +1,7 @@
 #include "loghousekeeping.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -81,5 +83,5 @@ void LogHousekeepingTest::formatsLogLine()
              QStringLiteral("2026-12-14 08:01:02.345 [Warning]  jcjj.cpp<42>: text"));
 }
 
-QTEST_GUILESS_MAIN(LogHousekeepingTest)
+CRANE_TEST_GUILESS_MAIN(LogHousekeepingTest)
 #include "tst_loghousekeeping.moc"

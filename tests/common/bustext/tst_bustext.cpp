@@ -3,6 +3,7 @@
 #include <bustext.h>
 #include <logcapture.h>
 #include <refusedfacetexts.h>
+#include <testmain.h>
 
 #include <QtTest>
 
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BusTextTest)
+CRANE_TEST_GUILESS_MAIN(BusTextTest)
 #include "tst_bustext.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <malloc.h>
+#include <testmain.h>
 
 using JsonText::Screening;
 
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(JsonTextTest)
+CRANE_TEST_GUILESS_MAIN(JsonTextTest)
 #include "tst_jsontext.moc"

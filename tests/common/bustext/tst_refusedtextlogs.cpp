@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <testmain.h>
 
 namespace {
 
@@ -142,5 +143,5 @@ void RefusedTextLogsTest::refusedTextsLeaveOnlyTheirTopicAndLength()
         QVERIFY2(!logged.contains(noLine), logged.right(3000).constData());
 }
 
-QTEST_GUILESS_MAIN(RefusedTextLogsTest)
+CRANE_TEST_GUILESS_MAIN(RefusedTextLogsTest)
 #include "tst_refusedtextlogs.moc"

@@ -1,4 +1,5 @@
 // The id rule every program applies before an id becomes a topic level.
+#include <testmain.h>
 #include <topiclevel.h>
 
 #include <QtTest>
@@ -35,5 +36,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TopicLevelTest)
+CRANE_TEST_GUILESS_MAIN(TopicLevelTest)
 #include "tst_topiclevel.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <testmain.h>
 #include <unistd.h>
 
 class ChildProcessTest : public QObject
@@ -40,5 +41,5 @@ void ChildProcessTest::programThatCannotStartIsReported()
     QCOMPARE(child.error(), QProcess::FailedToStart);
 }
 
-QTEST_GUILESS_MAIN(ChildProcessTest)
+CRANE_TEST_GUILESS_MAIN(ChildProcessTest)
 #include "tst_childprocess.moc"

@@ -1,6 +1,8 @@
 // The check that decides whether child processes are set up with close_range, run as a
 // toolchain would run it: the child-process library is configured and built on its own, with the
 // headers of this machine and with those of a toolchain that lacks a part of what it uses.
+#include <testmain.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,5 +65,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CloseRangeCheckTest)
+CRANE_TEST_GUILESS_MAIN(CloseRangeCheckTest)
 #include "tst_closerangecheck.moc"

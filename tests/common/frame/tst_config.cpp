@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -64,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConfig)
+CRANE_TEST_GUILESS_MAIN(TestConfig)
 #include "tst_config.moc"

@@ -2,6 +2,8 @@
 #include "logfile.h"
 #include "towerlog.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -162,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLogging)
+CRANE_TEST_GUILESS_MAIN(TestLogging)
 #include "tst_logging.moc"

@@ -2,6 +2,7 @@
 // keep-alive (none would turn the keep-alive off, and collisiond's window with it) gives the
 // default.
 #include <busframe.h>
+#include <testmain.h>
 
 #include <QtTest>
 
@@ -41,5 +42,5 @@ void ScreenKeepAliveTest::readsWholeSecondsElseTheDefault()
     QCOMPARE(screenKeepAliveSeconds(), seconds);
 }
 
-QTEST_GUILESS_MAIN(ScreenKeepAliveTest)
+CRANE_TEST_GUILESS_MAIN(ScreenKeepAliveTest)
 #include "tst_screenkeepalive.moc"

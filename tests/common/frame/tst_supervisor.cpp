@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <testmain.h>
 
 namespace {
 
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSupervisor)
+CRANE_TEST_GUILESS_MAIN(TestSupervisor)
 #include "tst_supervisor.moc"

@@ -4,6 +4,7 @@
 #include "threadsafespy.h"
 
 #include <qmqtt.h>
+#include <testmain.h>
 
 #include <QDir>
 #include <QProcess>
@@ -41,9 +42,12 @@ struct ThreadedClient
         thread.quit();
         thread.wait();
     }
+    // Returns once `function` has run on the client's thread; what it logged there is logged
+    // now, so that a test can expect it.
     template <typename Function> void inThread(Function function)
     {
         QMetaObject::invokeMethod(client, function, Qt::BlockingQueuedConnection);
+        TestSupport::takeThreadMessages();
     }
     // Keeps the client's thread busy until release(): no reconnection, no pump, no signal runs
     // meanwhile, so the test can set the broker's side up first.
@@ -538,5 +542,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQmqttClient)
+CRANE_TEST_GUILESS_MAIN(TestQmqttClient)
 #include "tst_qmqttclient.moc"

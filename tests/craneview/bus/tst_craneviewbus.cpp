@@ -4,6 +4,8 @@
 #include "mqttthread.h"
 #include "networkisolation.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -343,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCraneviewBus)
+CRANE_TEST_MAIN(TestCraneviewBus)
 #include "tst_craneviewbus.moc"

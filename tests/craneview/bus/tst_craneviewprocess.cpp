@@ -2,6 +2,8 @@
 #include "loopbackcameras.h"
 #include "networkisolation.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
@@ -85,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCraneviewProcess)
+CRANE_TEST_GUILESS_MAIN(TestCraneviewProcess)
 #include "tst_craneviewprocess.moc"

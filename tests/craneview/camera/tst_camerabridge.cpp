@@ -13,6 +13,8 @@
 #include "qmlapi.h"
 #include "video.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -521,5 +523,5 @@ void CameraBridgeTest::endingTheBridgeEndsItsRunningScan()
     QTRY_VERIFY2_WITH_TIMEOUT(!scanThreadRunning(), "the scan thread outlived its bridge", 10000);
 }
 
-QTEST_MAIN(CameraBridgeTest)
+CRANE_TEST_MAIN(CameraBridgeTest)
 #include "tst_camerabridge.moc"

@@ -3,6 +3,8 @@
 #include "cameraurls.h"
 #include "picturetext.h"
 
+#include <testmain.h>
+
 #include <QBuffer>
 #include <QPainter>
 #include <QUrl>
@@ -180,5 +182,5 @@ void CameraRulesTest::pictureTextReadsEitherHeaderOrBareBase64()
         QVERIFY(picture.isNull());
 }
 
-QTEST_MAIN(CameraRulesTest)
+CRANE_TEST_MAIN(CameraRulesTest)
 #include "tst_camerarules.moc"

@@ -6,6 +6,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -260,5 +262,5 @@ void AlarmParserTest::reportsReachBandsAndVoiceInArrayOrder()
     QCOMPARE(capture.events, events);
 }
 
-QTEST_MAIN(AlarmParserTest)
+CRANE_TEST_MAIN(AlarmParserTest)
 #include "tst_alarmparser.moc"

@@ -6,6 +6,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QSignalSpy>
 
 using CoreTest::compact;
@@ -126,5 +128,5 @@ void CellularStatusTest::cardIdIsKeptFromTheLastReportThatCarriedOne()
     QCOMPARE(api.currentRecord().timestamp, t0 - 500);
 }
 
-QTEST_MAIN(CellularStatusTest)
+CRANE_TEST_MAIN(CellularStatusTest)
 #include "tst_cellularstatus.moc"

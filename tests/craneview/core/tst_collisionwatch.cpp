@@ -6,6 +6,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QSignalSpy>
 
 using CoreTest::call;
@@ -184,5 +186,5 @@ void CollisionWatchTest::offlineNeighbourRaisesOneReminderNamingItUntilItIsBack(
     QCOMPARE(once.size(), 1);
 }
 
-QTEST_MAIN(CollisionWatchTest)
+CRANE_TEST_MAIN(CollisionWatchTest)
 #include "tst_collisionwatch.moc"

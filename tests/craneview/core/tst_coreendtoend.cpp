@@ -6,6 +6,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QThread>
@@ -170,5 +172,5 @@ void CoreEndToEndTest::retainedReportAtStartIsNotLost()
     QCOMPARE(firstSensorList, (QVector<bool>{true, true, true, true, false, false, false}));
 }
 
-QTEST_MAIN(CoreEndToEndTest)
+CRANE_TEST_MAIN(CoreEndToEndTest)
 #include "tst_coreendtoend.moc"

@@ -7,6 +7,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -232,5 +234,5 @@ void DeviceStatusTest::systemInfoWithOnlyWirelessKeepsTheWiredAddress()
     QCOMPARE(spy.count(), 2);
 }
 
-QTEST_MAIN(DeviceStatusTest)
+CRANE_TEST_MAIN(DeviceStatusTest)
 #include "tst_devicestatus.moc"

@@ -6,6 +6,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -152,5 +154,5 @@ void DispatcherTest::templateFillsEachPlaceholderOnce()
              QStringLiteral("42 \"%3\" \"线\\n\""));
 }
 
-QTEST_MAIN(DispatcherTest)
+CRANE_TEST_MAIN(DispatcherTest)
 #include "tst_dispatcher.moc"

@@ -2,6 +2,8 @@
 // onto the current frame, and formats that cannot be a camera's.
 #include "mydrewimage.h"
 
+#include <testmain.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -180,5 +182,5 @@ void FrameAssemblerTest::rectangleOutsideAnyFrameIsNotDrawn()
             QCOMPARE(image.pixel(x, y), qRgb(0x40, 0x40, 0x40));
 }
 
-QTEST_MAIN(FrameAssemblerTest)
+CRANE_TEST_MAIN(FrameAssemblerTest)
 #include "tst_frameassembler.moc"

@@ -4,6 +4,8 @@
 #include "myjson.h"
 #include "timestampgate.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -256,5 +258,5 @@ void LiveDataDecoderTest::orderingCheckFollowsTheRestartRule()
     }
 }
 
-QTEST_GUILESS_MAIN(LiveDataDecoderTest)
+CRANE_TEST_GUILESS_MAIN(LiveDataDecoderTest)
 #include "tst_livedatadecoder.moc"

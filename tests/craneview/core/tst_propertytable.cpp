@@ -5,6 +5,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -182,5 +184,5 @@ void PropertyTableTest::handlerSeesTheValueStoredAtEmit()
     QCOMPARE(api->gettowerAlarm(), QStringLiteral("second|1"));
 }
 
-QTEST_MAIN(PropertyTableTest)
+CRANE_TEST_MAIN(PropertyTableTest)
 #include "tst_propertytable.moc"

@@ -7,6 +7,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QSignalSpy>
 
 #include <cmath>
@@ -128,5 +130,5 @@ void RatedLoadTest::noFollowCommandWhileTheWorkSetIsUnknown()
     QCOMPARE(follow.count(), 0);
 }
 
-QTEST_MAIN(RatedLoadTest)
+CRANE_TEST_MAIN(RatedLoadTest)
 #include "tst_ratedload.moc"

@@ -5,6 +5,7 @@
 #include "networkisolation.h"
 
 #include <qmqtt.h>
+#include <testmain.h>
 
 #include <QElapsedTimer>
 
@@ -248,5 +249,5 @@ void VoicePlayerTest::cleanupTestCase()
     delete stub;
 }
 
-QTEST_GUILESS_MAIN(VoicePlayerTest)
+CRANE_TEST_GUILESS_MAIN(VoicePlayerTest)
 #include "tst_voiceplayer.moc"

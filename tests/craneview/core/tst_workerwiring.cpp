@@ -13,6 +13,7 @@
 #include "rtsp.h"
 #include "video.h"
 
+#include <testmain.h>
 #include <threadsafespy.h>
 
 #include <QJsonDocument>
@@ -232,5 +233,5 @@ void WorkerWiringTest::workersEndWithTheBridgeAndOnlyProbesReachedTheCamera()
     QVERIFY(scan.isNull());
 }
 
-QTEST_MAIN(WorkerWiringTest)
+CRANE_TEST_MAIN(WorkerWiringTest)
 #include "tst_workerwiring.moc"

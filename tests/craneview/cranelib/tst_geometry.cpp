@@ -6,6 +6,8 @@
 #include "stringutil.h"
 #include "timeutil.h"
 
+#include <testmain.h>
+
 #include <QMetaProperty>
 #include <QRegularExpression>
 #include <QtTest>
@@ -461,5 +463,5 @@ void GeometryTest::timestampTextHasMilliseconds()
     QVERIFY(meter.getInterval() < 1.0);
 }
 
-QTEST_GUILESS_MAIN(GeometryTest)
+CRANE_TEST_GUILESS_MAIN(GeometryTest)
 #include "tst_geometry.moc"

@@ -3,6 +3,8 @@
 #include "vicinityattitudemanager.h"
 #include "vicinityattributemanager.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -434,5 +436,5 @@ void ManagersTest::movedSnapshotReleasesOnce()
     manager.mutex().unlock();
 }
 
-QTEST_GUILESS_MAIN(ManagersTest)
+CRANE_TEST_GUILESS_MAIN(ManagersTest)
 #include "tst_managers.moc"

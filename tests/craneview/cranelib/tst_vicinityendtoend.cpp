@@ -5,6 +5,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QtTest>
 
@@ -80,5 +82,5 @@ void VicinityEndToEndTest::retainedReportsReachTheThreeLists()
     QTRY_VERIFY_WITH_TIMEOUT(api.gettowerCollideListStatus().isEmpty(), busTimeout);
 }
 
-QTEST_MAIN(VicinityEndToEndTest)
+CRANE_TEST_MAIN(VicinityEndToEndTest)
 #include "tst_vicinityendtoend.moc"

@@ -4,6 +4,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
@@ -262,5 +264,5 @@ void VicinityListsTest::simulatorTouchesNoList()
     QCOMPARE(api->gettowerCollideList(), twoNeighbourCranes);
 }
 
-QTEST_MAIN(VicinityListsTest)
+CRANE_TEST_MAIN(VicinityListsTest)
 #include "tst_vicinitylists.moc"

@@ -2,6 +2,8 @@
 // naming, heights and the margin of the plan.
 #include "obstacledesinview.h"
 
+#include <testmain.h>
+
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -303,6 +305,6 @@ void CartesianViewTest::selectedWallIsFilledInTheDesignColour()
     QVERIFY2(filled > 20, qPrintable(QString::number(filled)));
 }
 
-QTEST_MAIN(CartesianViewTest)
+CRANE_TEST_MAIN(CartesianViewTest)
 
 #include "tst_cartesianview.moc"

@@ -2,6 +2,8 @@
 // what it announces on the way.
 #include "obstacledesigner.h"
 
+#include <testmain.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -289,6 +291,6 @@ void DesignerTest::paintsTheOpenDrawing()
     QCOMPARE(QColor(image.pixel(90, 50)), QColor(Qt::red));
 }
 
-QTEST_GUILESS_MAIN(DesignerTest)
+CRANE_TEST_GUILESS_MAIN(DesignerTest)
 
 #include "tst_designer.moc"

@@ -8,6 +8,7 @@
 #include <brokerfixture.h>
 #include <busobserver.h>
 #include <networkisolation.h>
+#include <testmain.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -504,6 +505,6 @@ void TowerViewTest::wallStoredInAnOutageStaysUnstoredUntilTheRestartedStoreHolds
     QCOMPARE(view->getObstacleSet().size(), 3);
 }
 
-QTEST_MAIN(TowerViewTest)
+CRANE_TEST_MAIN(TowerViewTest)
 
 #include "tst_towerview.moc"

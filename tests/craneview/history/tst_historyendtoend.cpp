@@ -8,6 +8,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -247,5 +249,5 @@ void HistoryEndToEndTest::hostileAnswersStayWithinThePage()
     QCOMPARE(LogCapture::countContaining(QStringLiteral("timestamp:")), 0);
 }
 
-QTEST_MAIN(HistoryEndToEndTest)
+CRANE_TEST_MAIN(HistoryEndToEndTest)
 #include "tst_historyendtoend.moc"

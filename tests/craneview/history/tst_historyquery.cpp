@@ -3,6 +3,8 @@
 #include "history/querytower.h"
 #include "logcapture.h"
 
+#include <testmain.h>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -695,5 +697,5 @@ void HistoryQueryTest::eachAnswerIsLoggedOnceByItsCounts()
     QCOMPARE(LogCapture::messages(), QStringList{line});
 }
 
-QTEST_GUILESS_MAIN(HistoryQueryTest)
+CRANE_TEST_GUILESS_MAIN(HistoryQueryTest)
 #include "tst_historyquery.moc"

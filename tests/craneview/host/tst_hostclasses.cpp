@@ -2,6 +2,8 @@
 #include "clanguage.h"
 #include "findatalist.h"
 
+#include <testmain.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlContext>
@@ -87,5 +89,5 @@ void HostClassesTest::tableModelIsEmpty()
     QVERIFY(!model.hasChildren());
 }
 
-QTEST_MAIN(HostClassesTest)
+CRANE_TEST_MAIN(HostClassesTest)
 #include "tst_hostclasses.moc"

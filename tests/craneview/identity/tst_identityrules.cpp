@@ -8,6 +8,8 @@
 #include "picturetext.h"
 #include "registration.h"
 
+#include <testmain.h>
+
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -651,6 +653,6 @@ void IdentityRulesTest::passwordLevels()
     QCOMPARE(PermissionLevels::levelFor(typed, admin, QStringLiteral("525")), level);
 }
 
-QTEST_MAIN(IdentityRulesTest)
+CRANE_TEST_MAIN(IdentityRulesTest)
 
 #include "tst_identityrules.moc"

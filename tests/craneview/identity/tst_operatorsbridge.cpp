@@ -10,6 +10,8 @@
 #include "qmlapi.h"
 #include "refusedfacetexts.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -486,6 +488,6 @@ void OperatorsBridgeTest::logsHoldNoPhotoAndNoIdentityCard()
     }
 }
 
-QTEST_MAIN(OperatorsBridgeTest)
+CRANE_TEST_MAIN(OperatorsBridgeTest)
 
 #include "tst_operatorsbridge.moc"

@@ -8,6 +8,8 @@
 #include "permissionlevels.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QJSValue>
 #include <QQmlEngine>
 
@@ -158,6 +160,6 @@ void PermissionsTest::logNeverHoldsTheTypedText()
     }
 }
 
-QTEST_MAIN(PermissionsTest)
+CRANE_TEST_MAIN(PermissionsTest)
 
 #include "tst_permissions.moc"

@@ -9,6 +9,8 @@
 #include "registration.h"
 #include "registrationrelay.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -476,6 +478,6 @@ void RegistrationBridgeTest::cacheRepublishesTheLastIdentity()
                           "linkman|张三", "owner|城投公司", "telephone|138", "", "", ""}));
 }
 
-QTEST_MAIN(RegistrationBridgeTest)
+CRANE_TEST_MAIN(RegistrationBridgeTest)
 
 #include "tst_registrationbridge.moc"

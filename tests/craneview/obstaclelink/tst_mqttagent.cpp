@@ -5,6 +5,7 @@
 #include <brokerfixture.h>
 #include <busobserver.h>
 #include <networkisolation.h>
+#include <testmain.h>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -740,5 +741,5 @@ void MqttAgentTest::pipelineComponentPublishesThroughItsAgent()
     agent->stop();
 }
 
-QTEST_GUILESS_MAIN(MqttAgentTest)
+CRANE_TEST_GUILESS_MAIN(MqttAgentTest)
 #include "tst_mqttagent.moc"

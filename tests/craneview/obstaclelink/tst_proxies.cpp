@@ -12,6 +12,7 @@
 #include <busobserver.h>
 #include <networkisolation.h>
 #include <qmqtt.h>
+#include <testmain.h>
 #include <threadsafespy.h>
 
 #include <QElapsedTimer>
@@ -1335,5 +1336,5 @@ void ProxiesTest::destructionMidBurst()
     QTRY_VERIFY(!screen.sets.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(ProxiesTest)
+CRANE_TEST_GUILESS_MAIN(ProxiesTest)
 #include "tst_proxies.moc"

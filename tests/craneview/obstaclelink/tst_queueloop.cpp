@@ -7,6 +7,8 @@
 #include "threadwait.h"
 #include "timeutil.h"
 
+#include <testmain.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -574,5 +576,5 @@ void QueueLoopTest::errorRecorderKeepsTheLastCode()
     QCOMPARE(recorder.lastErroCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(QueueLoopTest)
+CRANE_TEST_GUILESS_MAIN(QueueLoopTest)
 #include "tst_queueloop.moc"

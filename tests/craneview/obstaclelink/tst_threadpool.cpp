@@ -2,6 +2,8 @@
 #include "threadpool.h"
 #include "threadwait.h"
 
+#include <testmain.h>
+
 #include <QtTest>
 
 #include <atomic>
@@ -135,5 +137,5 @@ void ThreadPoolTest::resultsComeBackThroughTheFutures()
     QCOMPARE(sum.get(), 5);
 }
 
-QTEST_GUILESS_MAIN(ThreadPoolTest)
+CRANE_TEST_GUILESS_MAIN(ThreadPoolTest)
 #include "tst_threadpool.moc"

@@ -3,6 +3,8 @@
 
 #include "video.h"
 
+#include <testmain.h>
+
 #include <QtTest>
 
 #include <cmath>
@@ -325,5 +327,5 @@ void AutoFollowTest::changesOneCalibrationValueFromText()
         QCOMPARE(it.value(), it.key() == field ? value : defaultFields.value(it.key()));
 }
 
-QTEST_GUILESS_MAIN(AutoFollowTest)
+CRANE_TEST_GUILESS_MAIN(AutoFollowTest)
 #include "tst_autofollow.moc"

@@ -5,6 +5,8 @@
 #include "networkisolation.h"
 #include "onvif_discover.h"
 
+#include <testmain.h>
+
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -235,5 +237,5 @@ void OnvifDiscoveryTest::endsAtItsTimeOutWhileAnswersKeepTrickling()
     QCOMPARE(discovered(), QStringList{ours->deviceServiceAddress()});
 }
 
-QTEST_GUILESS_MAIN(OnvifDiscoveryTest)
+CRANE_TEST_GUILESS_MAIN(OnvifDiscoveryTest)
 #include "tst_onvifdiscovery.moc"

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <testmain.h>
 #include <thread>
 #include <unistd.h>
 
@@ -379,5 +380,5 @@ void OnvifMoveTest::moveDuringADiscoveryWaitsForItsEnd()
              (QStringList{"GetCapabilities", "GetProfiles", "AbsoluteMove"}));
 }
 
-QTEST_GUILESS_MAIN(OnvifMoveTest)
+CRANE_TEST_GUILESS_MAIN(OnvifMoveTest)
 #include "tst_onvifmove.moc"

@@ -4,6 +4,8 @@
 #include "onvifaddress.h"
 #include "ptzcommand.h"
 
+#include <testmain.h>
+
 #include <QtTest>
 
 class OnvifRulesTest : public QObject
@@ -124,5 +126,5 @@ void OnvifRulesTest::commandCodesGiveVelocities()
     QCOMPARE(vector.zoom, zoom);
 }
 
-QTEST_GUILESS_MAIN(OnvifRulesTest)
+CRANE_TEST_GUILESS_MAIN(OnvifRulesTest)
 #include "tst_onvifrules.moc"

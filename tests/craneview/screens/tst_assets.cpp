@@ -1,3 +1,5 @@
+#include <testmain.h>
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -127,6 +129,6 @@ void AssetsTest::pictureHasItsScreenSize()
     QCOMPARE(picture.size(), size);
 }
 
-QTEST_GUILESS_MAIN(AssetsTest)
+CRANE_TEST_GUILESS_MAIN(AssetsTest)
 
 #include "tst_assets.moc"

@@ -6,6 +6,8 @@
 #include "screenmessages.h"
 #include "screentools.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -185,6 +187,6 @@ void CameraScreensTest::cleanupTestCase()
     screen.stop();
 }
 
-QTEST_GUILESS_MAIN(CameraScreensTest)
+CRANE_TEST_GUILESS_MAIN(CameraScreensTest)
 
 #include "tst_camerascreens.moc"

@@ -18,6 +18,7 @@
 
 #include <brokerfixture.h>
 #include <platformpeer.h>
+#include <testmain.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -808,5 +809,5 @@ void CollisionLossTest::cleanupTestCase()
     host.reset();
 }
 
-QTEST_MAIN(CollisionLossTest)
+CRANE_TEST_MAIN(CollisionLossTest)
 #include "tst_collisionloss.moc"

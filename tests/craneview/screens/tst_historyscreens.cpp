@@ -7,6 +7,8 @@
 #include "screenmessages.h"
 #include "screentools.h"
 
+#include <testmain.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
@@ -214,6 +216,6 @@ void HistoryScreenTest::cleanupTestCase()
     screen.stop();
 }
 
-QTEST_GUILESS_MAIN(HistoryScreenTest)
+CRANE_TEST_GUILESS_MAIN(HistoryScreenTest)
 
 #include "tst_historyscreens.moc"

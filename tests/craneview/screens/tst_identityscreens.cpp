@@ -10,6 +10,7 @@
 #include "registrationrelay.h"
 #include "screenmessages.h"
 #include "starthost.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -346,7 +347,7 @@ int main(int argc, char *argv[])
                                            [&](ScreenTools::VirtualScreen &screen) {
                                                QTEST_SET_MAIN_SOURCE_PATH
                                                IdentityScreensTest test(screen);
-                                               return QTest::qExec(&test, argc, argv);
+                                               return TestSupport::execTests(&test, argc, argv);
                                            });
 }
 

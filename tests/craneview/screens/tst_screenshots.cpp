@@ -3,6 +3,8 @@
 #include "screenmessages.h"
 #include "screentools.h"
 
+#include <testmain.h>
+
 #include <QProcess>
 #include <QtTest>
 
@@ -185,6 +187,6 @@ void ScreenshotTest::cleanupTestCase()
     screen.stop();
 }
 
-QTEST_GUILESS_MAIN(ScreenshotTest)
+CRANE_TEST_GUILESS_MAIN(ScreenshotTest)
 
 #include "tst_screenshots.moc"

@@ -7,6 +7,8 @@
 #include "screenmessages.h"
 #include "starthost.h"
 
+#include <testmain.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
@@ -338,6 +340,6 @@ void ScreenTextTest::cleanupTestCase()
     host.reset();
 }
 
-QTEST_MAIN(ScreenTextTest)
+CRANE_TEST_MAIN(ScreenTextTest)
 
 #include "tst_screentexts.moc"

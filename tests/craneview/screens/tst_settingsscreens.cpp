@@ -10,6 +10,7 @@
 #include "screentools.h"
 #include "settingskeeper.h"
 #include "starthost.h"
+#include "testmain.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -499,7 +500,7 @@ int main(int argc, char *argv[])
                                            [&](ScreenTools::VirtualScreen &screen) {
                                                QTEST_SET_MAIN_SOURCE_PATH
                                                SettingsScreensTest test(screen);
-                                               return QTest::qExec(&test, argc, argv);
+                                               return TestSupport::execTests(&test, argc, argv);
                                            });
 }
 

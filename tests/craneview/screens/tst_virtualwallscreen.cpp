@@ -13,6 +13,7 @@
 #include "screenmessages.h"
 #include "screentools.h"
 #include "starthost.h"
+#include "testmain.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -352,7 +353,7 @@ int main(int argc, char *argv[])
                                            [&](ScreenTools::VirtualScreen &screen) {
                                                QTEST_SET_MAIN_SOURCE_PATH
                                                VirtualWallScreenTest test(screen);
-                                               return QTest::qExec(&test, argc, argv);
+                                               return TestSupport::execTests(&test, argc, argv);
                                            });
 }
 

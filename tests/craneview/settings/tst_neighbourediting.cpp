@@ -4,6 +4,8 @@
 #include "qmlapi.h"
 #include "settingstestsupport.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -194,5 +196,5 @@ void NeighbourEditingTest::ownCraneRowWithoutAReportSetsNothing()
     QCOMPARE(positions(publishedList()).value(QString()).x(), 0.0);
 }
 
-QTEST_MAIN(NeighbourEditingTest)
+CRANE_TEST_MAIN(NeighbourEditingTest)
 #include "tst_neighbourediting.moc"

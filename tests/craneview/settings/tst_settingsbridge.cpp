@@ -6,6 +6,8 @@
 #include "qmlapi.h"
 #include "settingstestsupport.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -803,5 +805,5 @@ void SettingsBridgeTest::genericReport()
     QCOMPARE(lastList(list), items);
 }
 
-QTEST_MAIN(SettingsBridgeTest)
+CRANE_TEST_MAIN(SettingsBridgeTest)
 #include "tst_settingsbridge.moc"

@@ -5,6 +5,8 @@
 #include "settingscommands.h"
 #include "settingstestsupport.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 
 #include <functional>
@@ -449,5 +451,5 @@ void SettingsCommandsTest::textPlacesStayInsideTheirStrings()
     QCOMPARE(withText, withPlain);
 }
 
-QTEST_GUILESS_MAIN(SettingsCommandsTest)
+CRANE_TEST_GUILESS_MAIN(SettingsCommandsTest)
 #include "tst_settingscommands.moc"

@@ -7,6 +7,8 @@
 #include "settingskeeper.h"
 #include "settingstestsupport.h"
 
+#include <testmain.h>
+
 #include <QThread>
 
 #include <functional>
@@ -209,5 +211,5 @@ void SettingsEndToEndTest::commandsReachTheKeeper()
     QCOMPARE(first.retained, command.retained);
 }
 
-QTEST_MAIN(SettingsEndToEndTest)
+CRANE_TEST_MAIN(SettingsEndToEndTest)
 #include "tst_settingsendtoend.moc"

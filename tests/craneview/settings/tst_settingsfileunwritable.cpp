@@ -3,6 +3,8 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
@@ -43,5 +45,5 @@ void SettingsFileUnwritableTest::valuesThatCannotBeStoredAreReportedAsSuch()
     QVERIFY(QFileInfo(QStringLiteral("user_config.ini")).isDir());
 }
 
-QTEST_MAIN(SettingsFileUnwritableTest)
+CRANE_TEST_MAIN(SettingsFileUnwritableTest)
 #include "tst_settingsfileunwritable.moc"

@@ -6,6 +6,7 @@
 #include <brokerfixture.h>
 #include <busobserver.h>
 #include <networkisolation.h>
+#include <testmain.h>
 
 #include <QDir>
 #include <QJsonArray>
@@ -609,5 +610,5 @@ void ManagerTest::refusesDeviceIdsThatWouldWidenItsSubscriptions()
     expectOnlyScreenshotRelayed(R"({"command":"Screenshot","n":1})");
 }
 
-QTEST_GUILESS_MAIN(ManagerTest)
+CRANE_TEST_GUILESS_MAIN(ManagerTest)
 #include "tst_manager.moc"

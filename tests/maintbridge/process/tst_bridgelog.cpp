@@ -1,5 +1,7 @@
 #include "tarnmain.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QtTest>
 
@@ -81,5 +83,5 @@ void BridgeLogTest::writesEachLevelInItsForm()
     }
 }
 
-QTEST_GUILESS_MAIN(BridgeLogTest)
+CRANE_TEST_GUILESS_MAIN(BridgeLogTest)
 #include "tst_bridgelog.moc"

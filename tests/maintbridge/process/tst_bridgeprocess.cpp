@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <testmain.h>
 
 // The real program under its supervisor: start-up, log file, relaying through the real
 // broker, a new worker after a crash, and a stop that ends the worker too.
@@ -141,5 +142,5 @@ void BridgeProcessTest::stoppingTheSupervisorEndsItsWorker()
     QCOMPARE(m_output.count("-------debug app start----------------"), 2);
 }
 
-QTEST_GUILESS_MAIN(BridgeProcessTest)
+CRANE_TEST_GUILESS_MAIN(BridgeProcessTest)
 #include "tst_bridgeprocess.moc"

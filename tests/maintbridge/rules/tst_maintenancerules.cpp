@@ -1,5 +1,7 @@
 #include "maintenancerules.h"
 
+#include <testmain.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -294,5 +296,5 @@ void MaintenanceRulesTest::readsScreenStatusFromItsReports()
     QCOMPARE(status.value_or(QString()), expected);
 }
 
-QTEST_GUILESS_MAIN(MaintenanceRulesTest)
+CRANE_TEST_GUILESS_MAIN(MaintenanceRulesTest)
 #include "tst_maintenancerules.moc"

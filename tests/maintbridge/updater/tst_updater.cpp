@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/socket.h>
+#include <testmain.h>
 #include <unistd.h>
 
 namespace {
@@ -353,5 +354,5 @@ void UpdaterTest::secondOrderDuringADownloadIsRefused()
              0);
 }
 
-QTEST_GUILESS_MAIN(UpdaterTest)
+CRANE_TEST_GUILESS_MAIN(UpdaterTest)
 #include "tst_updater.moc"

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <testmain.h>
 
 class UpdateRecordTest : public QObject
 {
@@ -507,5 +508,5 @@ void UpdateRecordTest::installFolderMustLieInsideTheStagingFolder()
     QVERIFY2(installer.install(path, QStringLiteral("patch.zip"), parent, &why), qPrintable(why));
 }
 
-QTEST_GUILESS_MAIN(UpdateRecordTest)
+CRANE_TEST_GUILESS_MAIN(UpdateRecordTest)
 #include "tst_updaterecord.moc"

@@ -2,6 +2,8 @@
 #include "scriptedmodem.h"
 #include "tty.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -381,5 +383,5 @@ void AtPortTest::resetAnswerNeedsOkLine()
     QTEST(AtReply::isOkReply(reply), "ok");
 }
 
-QTEST_GUILESS_MAIN(AtPortTest)
+CRANE_TEST_GUILESS_MAIN(AtPortTest)
 #include "tst_atport.moc"

@@ -3,6 +3,8 @@
 #include "modemstatus.h"
 #include "networkisolation.h"
 
+#include <testmain.h>
+
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
@@ -238,5 +240,5 @@ void DatagramTest::dialerSendsTheRecordEveryUploadInterval()
     QCOMPARE(later, record.getData());
 }
 
-QTEST_GUILESS_MAIN(DatagramTest)
+CRANE_TEST_GUILESS_MAIN(DatagramTest)
 #include "tst_datagram.moc"

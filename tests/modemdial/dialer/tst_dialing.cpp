@@ -1,6 +1,8 @@
 #include "dialerfixture.h"
 #include "logcapture.h"
 
+#include <testmain.h>
+
 #include <QtTest>
 
 using ModemPeer::ScriptedModem;
@@ -158,5 +160,5 @@ void DialingTest::readsModuleIdentityOnceAndSwitchesGnssOn()
     QVERIFY(LogCapture::contains(QStringLiteral("gps(121.47,31.23)")));
 }
 
-QTEST_GUILESS_MAIN(DialingTest)
+CRANE_TEST_GUILESS_MAIN(DialingTest)
 #include "tst_dialing.moc"

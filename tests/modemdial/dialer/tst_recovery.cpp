@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <testmain.h>
 
 namespace {
 DialTimings quickTimings(int resetIntervalMs)
@@ -134,5 +135,5 @@ void RecoveryTest::resetCheckRunsAfterHundredFailedAttempts()
              qPrintable(QString::number(before.count(QStringLiteral("find path is error")))));
 }
 
-QTEST_GUILESS_MAIN(RecoveryTest)
+CRANE_TEST_GUILESS_MAIN(RecoveryTest)
 #include "tst_recovery.moc"

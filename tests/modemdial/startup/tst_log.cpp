@@ -1,5 +1,7 @@
 #include "mydebug.h"
 
+#include <testmain.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -143,5 +145,5 @@ void LogTest::lineFromAnotherThreadReachesListenerInMainThread()
     QCOMPARE(readLog(), heard.first().toUtf8() + '\n');
 }
 
-QTEST_GUILESS_MAIN(LogTest)
+CRANE_TEST_GUILESS_MAIN(LogTest)
 #include "tst_log.moc"

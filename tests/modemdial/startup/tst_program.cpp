@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <testmain.h>
 
 using DatagramFields::intAt;
 
@@ -150,5 +151,5 @@ void ProgramTest::dialsLogsAndReportsTheLink()
     }
 }
 
-QTEST_GUILESS_MAIN(ProgramTest)
+CRANE_TEST_GUILESS_MAIN(ProgramTest)
 #include "tst_program.moc"

@@ -1,6 +1,8 @@
 #include "modemstatus.h"
 #include "pingthread.h"
 
+#include <testmain.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -152,5 +154,5 @@ void WatchdogTest::threadKeepsTheRecordCurrent()
     QVERIFY(watchdog.wait(10000));
 }
 
-QTEST_GUILESS_MAIN(WatchdogTest)
+CRANE_TEST_GUILESS_MAIN(WatchdogTest)
 #include "tst_watchdog.moc"

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <qrencode.h>
+#include <testmain.h>
 
 #include <algorithm>
 #include <memory>
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(QrServiceTest)
+CRANE_TEST_GUILESS_MAIN(QrServiceTest)
 #include "tst_qrservice.moc"
