@@ -14,9 +14,9 @@
 namespace {
 
 enum class Stage {
-    Idle,       // no run: every message goes to standard error
+    Idle,        // no run: every message goes to standard error
     HandingOver, // the tests run: other threads' messages wait for the test's thread
-    Ending,     // QtTest is ending its log: other threads' messages go to standard error
+    Ending,      // QtTest's log is ending: other threads' messages go to standard error
 };
 
 struct QueuedMessage
@@ -37,8 +37,8 @@ struct Handover
     Stage stage = Stage::Idle;
     QVector<QueuedMessage> queued;
     bool takePosted = false;
-    // On the test's thread, for the posted takes; never deleted, so a thread that has let go of
-    // the lock may still post to it.
+    // On the test's thread, for the posted takes; never deleted, so that a thread that has let
+    // go of the lock may still post to it.
     QObject *receiver = nullptr;
     // Set before the handler is installed and read on the test's thread only.
     Qt::HANDLE testThread = nullptr;
@@ -53,8 +53,12 @@ Handover &handover()
 
 QueuedMessage queued(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    return {type,          QByteArray(context.file), QByteArray(context.function),
-            QByteArray(context.category), context.line, text};
+    return {type,
+            QByteArray(context.file),
+            QByteArray(context.function),
+            QByteArray(context.category),
+            context.line,
+            text};
 }
 
 const char *orNull(const QByteArray &text)
@@ -65,8 +69,8 @@ const char *orNull(const QByteArray &text)
 // As Qt's own handler writes it when none is installed.
 void writeToStandardError(const QueuedMessage &message)
 {
-    const QMessageLogContext context(orNull(message.file), message.line,
-                                     orNull(message.function), orNull(message.category));
+    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
+                                     orNull(message.category));
     const QByteArray line = qFormatLogMessage(message.type, context, message.text).toLocal8Bit();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
@@ -78,8 +82,8 @@ void log(Stage stage, QtMessageHandler logger, const QueuedMessage &message)
         writeToStandardError(message);
         return;
     }
-    const QMessageLogContext context(orNull(message.file), message.line,
-                                     orNull(message.function), orNull(message.category));
+    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
+                                     orNull(message.category));
     logger(message.type, context, message.text);
 }
 
@@ -141,33 +145,44 @@ void takeThreadMessages()
         log(stage, shared.logger, message);
 }
 
-int execTests(QObject *testObject, int argc, char **argv)
+void beginThreadMessageHandover()
 {
     Handover &shared = handover();
-    QTest::qInit(testObject, argc, argv);
+    if (shared.testThread)
+        return; // one run a process
     shared.testThread = QThread::currentThreadId();
-    if (!shared.receiver)
-        shared.receiver = new QObject;
+    shared.receiver = new QObject;
     {
         QMutexLocker locker(&shared.mutex);
         shared.stage = Stage::HandingOver;
     }
-    // QtTest's handler, installed by qInit(), is the one the queued messages go to.
+    // QtTest's handler, installed when its log started, is the one the queued messages go to.
     shared.logger = qInstallMessageHandler(&handleMessage);
+}
 
-    const int failures = QTest::qRun();
-
+void endThreadMessageHandover()
+{
+    Handover &shared = handover();
+    if (QThread::currentThreadId() != shared.testThread)
+        return;
     {
         QMutexLocker locker(&shared.mutex);
         shared.stage = Stage::Ending;
     }
     takeThreadMessages();
+}
+
+int execTests(QObject *testObject, int argc, char **argv)
+{
+    QTest::qInit(testObject, argc, argv);
+    beginThreadMessageHandover();
+    const int failures = QTest::qRun();
+    endThreadMessageHandover();
     // Puts back the handler from before qInit(), ours no more.
     QTest::qCleanup();
-    {
-        QMutexLocker locker(&shared.mutex);
-        shared.stage = Stage::Idle;
-    }
+    Handover &shared = handover();
+    QMutexLocker locker(&shared.mutex);
+    shared.stage = Stage::Idle;
     return failures;
 }
 

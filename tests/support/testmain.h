@@ -19,6 +19,11 @@ namespace TestSupport {
 // error at once, with those still queued: the process ends when it has been logged.
 int execTests(QObject *testObject, int argc, char **argv);
 
+// The same around a run whose main is not ours (Qt Quick Test's): begin on the test's thread once
+// QtTest's log has started, end before it stops. Once a process.
+void beginThreadMessageHandover();
+void endThreadMessageHandover();
+
 // Logs now, on the test's thread, what other threads have logged so far. For a test that expects
 // such a message (QTest::ignoreMessage) and handles no events between its logging and the end of
 // the test function. Does nothing on another thread.
@@ -36,7 +41,7 @@ void takeThreadMessages();
 #define CRANE_TEST_APPLICATION QCoreApplication
 #endif
 
-#define CRANE_TEST_MAIN_WITH(Application, TestObject)                                             \
+#define CRANE_TEST_MAIN_WITH(Application, TestObject)                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                         \

@@ -1,10 +1,12 @@
 #include "obstacledesignviews.h"
 #include "qmlobstaclestore.h"
+#include "testmain.h"
 
 #include <QColor>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -12,6 +14,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtQuickTest>
+
+#include <memory>
 
 // Collects the engine's warnings (binding errors, missing files, type errors) so the QML
 // tests can fail a page that loads or runs with errors.
@@ -93,6 +97,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        handOverThreadMessages(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("qmlWarnings"),
                                                   QmlWarnings::instance());
         registerObstacleDesignViews();
@@ -112,6 +117,23 @@ public slots:
                             QmlWarnings::instance()->add(error.toString());
                     }
                 });
+    }
+
+    void cleanupTestCase() { TestSupport::endThreadMessageHandover(); }
+
+private:
+    // Qt Quick Test starts QtTest's log with the first test case, after this; the obstacle
+    // link's workers log from threads of their own. So the log starts here, as that test case
+    // would start it (its own start then does nothing), and their messages go to the test's
+    // thread from the first test case on.
+    static void handOverThreadMessages(QQmlEngine *engine)
+    {
+        QQmlComponent component(engine);
+        component.setData("import QtTest 1.2\nTestResult {}", QUrl());
+        const std::unique_ptr<QObject> result(component.create());
+        if (!result || !QMetaObject::invokeMethod(result.get(), "startLogging"))
+            qFatal("QtTest's log could not be started: %s", qPrintable(component.errorString()));
+        TestSupport::beginThreadMessageHandover();
     }
 };
 
