@@ -66,12 +66,17 @@ const char *orNull(const QByteArray &text)
     return text.isNull() ? nullptr : text.constData();
 }
 
+QMessageLogContext contextOf(const QueuedMessage &message)
+{
+    return QMessageLogContext(orNull(message.file), message.line, orNull(message.function),
+                              orNull(message.category));
+}
+
 // As Qt's own handler writes it when none is installed.
 void writeToStandardError(const QueuedMessage &message)
 {
-    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
-                                     orNull(message.category));
-    const QByteArray line = qFormatLogMessage(message.type, context, message.text).toLocal8Bit();
+    const QByteArray line =
+        qFormatLogMessage(message.type, contextOf(message), message.text).toLocal8Bit();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
 }
@@ -82,9 +87,7 @@ void log(Stage stage, QtMessageHandler logger, const QueuedMessage &message)
         writeToStandardError(message);
         return;
     }
-    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
-                                     orNull(message.category));
-    logger(message.type, context, message.text);
+    logger(message.type, contextOf(message), message.text);
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)

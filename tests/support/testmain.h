@@ -5,8 +5,6 @@
 // through execTests() instead of QTest::qExec().
 #include <QtTest>
 
-class QObject;
-
 namespace TestSupport {
 
 // Runs the tests of `testObject` as QTest::qExec() does, but no message logged on another thread

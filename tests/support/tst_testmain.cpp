@@ -17,6 +17,7 @@ const QString childVariable = QStringLiteral("CRANE_TESTMAIN_CHILD");
 
 struct ChildOutcome
 {
+    bool finished = false;
     QProcess::ExitStatus status = QProcess::CrashExit;
     int exitCode = -1;
     QStringList lines;
@@ -37,6 +38,7 @@ ChildOutcome runChild(const QString &name, const QStringList &arguments)
         child.waitForFinished();
         return outcome;
     }
+    outcome.finished = true;
     outcome.status = child.exitStatus();
     outcome.exitCode = child.exitCode();
     outcome.lines = QString::fromLocal8Bit(child.readAll()).split(QLatin1Char('\n'));
@@ -112,6 +114,7 @@ void TestMainTest::everyMessageOfAWorkerIsLoggedOnceInOrderWhileRowsEnd()
 {
     // Without a bound every message goes all the way through QtTest's logger.
     const ChildOutcome run = runChild(QStringLiteral("flood"), {"-maxwarnings", "0"});
+    QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
 
@@ -161,6 +164,7 @@ void TestMainTest::messageOfAnotherThreadIsMatchedAsExpected()
 void TestMainTest::fatalMessageOfAnotherThreadIsWrittenAtOnce()
 {
     const ChildOutcome run = runChild(QStringLiteral("fatal"), {"-nocrashhandler"});
+    QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::CrashExit);
     QVERIFY2(run.lines.filter(QStringLiteral("the worker gives up")).size() == 1,
              qPrintable(run.lines.join(QLatin1Char('\n'))));
