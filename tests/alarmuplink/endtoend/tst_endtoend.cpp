@@ -56,29 +56,37 @@ QString describeReport(const QByteArray &payload)
 }
 
 // A platform broker of the test's own on 127.0.0.2:22222, so it can be stopped while the
-// local bus stays up. It keeps sessions across a restart, like a real platform broker.
+// local bus stays up. It keeps sessions across a restart, like a real platform broker: it saves
+// them in the test's directory at its stop and reads them back at its start. It runs as root,
+// as the suite's other brokers do; dropped to its own user it could not write there and would
+// keep nothing.
 class PlatformBroker
 {
 public:
     explicit PlatformBroker(const QString &directory)
         : m_directory(directory)
     {
+        QFile::remove(stateFile());
         QFile conf(m_directory + QStringLiteral("/platform.conf"));
         if (conf.open(QIODevice::WriteOnly)) {
+            // The debug lines tell what the broker has read from each client.
             conf.write(QStringLiteral("per_listener_settings false\nallow_anonymous true\n"
-                                      "persistence true\npersistence_location %1/\n"
-                                      "log_dest stderr\nlog_type error\n"
+                                      "user root\npersistence true\npersistence_location %1/\n"
+                                      "log_dest stderr\nlog_type error\nlog_type debug\n"
                                       "listener 22222 127.0.0.2\n")
                            .arg(m_directory)
                            .toUtf8());
         }
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
 
     ~PlatformBroker() { stop(); }
 
+    // Where it saves the sessions.
+    QString stateFile() const { return m_directory + QStringLiteral("/mosquitto.db"); }
+
     bool start()
     {
+        m_log.clear();
         m_process.start(QStringLiteral("mosquitto"),
                         {QStringLiteral("-c"), m_directory + QStringLiteral("/platform.conf")});
         if (!m_process.waitForStarted(5000))
@@ -93,20 +101,40 @@ public:
         return false;
     }
 
-    void stop()
+    // True when it ended by itself on the request, having saved what it holds.
+    bool stop()
     {
         if (m_process.state() == QProcess::NotRunning)
-            return;
+            return false;
         m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
+        const bool ended = m_process.waitForFinished(5000);
+        if (!ended) {
             m_process.kill();
             m_process.waitForFinished(2000);
         }
+        readLog();
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    // Waits until the broker has logged a line holding `text` since it last started.
+    bool waitForLog(const QByteArray &text, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return readLog().contains(text); }, timeoutMs);
     }
 
 private:
+    // What the broker logged since it last started; passed on to the test's output.
+    QByteArray readLog()
+    {
+        const QByteArray more = m_process.readAllStandardError();
+        std::fwrite(more.constData(), 1, size_t(more.size()), stderr);
+        m_log += more;
+        return m_log;
+    }
+
     QString m_directory;
     QProcess m_process;
+    QByteArray m_log;
 };
 
 // An observer with a lasting session: what the platform receives while the observer is cut
@@ -295,8 +323,14 @@ private slots:
         QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(15, 10), 1, true));
         QVERIFY(startProgram(QStringLiteral("127.0.0.2")));
         QVERIFY(observer.waitForCount(1, 10000)); // the wind alarm: the link is up
+        // The broker has read the observer's acknowledgement, so it keeps no copy of the report
+        // as still on its way to the observer, to be sent again after the restart.
+        QVERIFY(broker.waitForLog("Received PUBACK from alarm-observer", 10000));
 
-        broker.stop();
+        QVERIFY(broker.stop());
+        // The observer's session, its subscription with it, outlasts the stop: whichever of the
+        // program and the observer comes back first, the reports wait for the observer.
+        QVERIFY2(QFile::exists(broker.stateFile()), "the platform broker saved no sessions");
         // Cleared and raised during the stop, in one tick (wind before travel), then cleared;
         // the program has made its reports of one message before the next one comes.
         QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Data"), liveData(1, 45), 1, true));
