@@ -77,6 +77,20 @@ class TestCraneviewBus : public QObject
         return count;
     }
 
+    // Whether the program heard itself announce online with another report than `first`: a
+    // later connection's, as the report carries its time.
+    static bool announcedAgain(const QSignalSpy &spy, const QString &first)
+    {
+        for (const QList<QVariant> &arguments : spy) {
+            const QString report = arguments.at(1).toString();
+            if (arguments.at(0).toString() == QLatin1String(BusContract::onlineTopic) &&
+                report != first &&
+                report.contains(QLatin1String(R"({"object":"KOSA", "status":"online"})")))
+                return true;
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
     void init() { REQUIRE_ISOLATED_NETWORK(); }
@@ -111,10 +125,13 @@ private slots:
         QVERIFY(report.value(QStringLiteral("timestamp")).isString());
         QVERIFY(online.payload.contains("{\"object\":\"KOSA\", \"status\":\"online\"}"));
 
-        // The broker goes away and comes back: everything is said again without help.
-        observer.clear();
+        // The broker goes away and comes back: everything is said again without help. The new
+        // announcement is heard through the program's own subscription, which the broker holds
+        // before it takes the announcement on the same connection. The observer's subscription
+        // went with the broker and may come back only after the announcement.
+        QSignalSpy heard(&bus.thread, &MqttThread::mqttGenericSignal);
         QVERIFY(BrokerFixture::restart());
-        QVERIFY(observer.waitForTopic(QStringLiteral("Local/KOSA/Tx"), 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(announcedAgain(heard, QString::fromUtf8(online.payload)), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(loggedSubscriptions().size(), 102, 5000);
         QCOMPARE(loggedSubscriptions().mid(51), logged);
     }
