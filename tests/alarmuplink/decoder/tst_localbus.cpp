@@ -93,18 +93,23 @@ class LocalBusTest : public QObject
                 [this](const QString &alarm, const QString &top) {
                     m_reports.append({alarm, top});
                 });
+        const int before = subscriptionsGranted();
         m_thread->start();
-        return waitUntilListening();
+        return waitUntilListening(before);
     }
 
-    // The thread listens once the broker has granted its last subscription.
-    bool waitUntilListening()
+    // How often the broker has granted the thread its last subscription so far.
+    static int subscriptionsGranted() { return LogCapture::countContaining(lastSubscription); }
+
+    // The thread listens once the broker has granted its last subscription again since
+    // subscriptionsGranted() returned `before`. The count is taken before whatever makes the
+    // thread subscribe, as the subscription may come before that call returns.
+    bool waitUntilListening(int before)
     {
-        const int before = LogCapture::countContaining(lastSubscription);
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 10000) {
-            if (LogCapture::countContaining(lastSubscription) > before)
+            if (subscriptionsGranted() > before)
                 return true;
             QTest::qWait(10);
         }
@@ -405,9 +410,12 @@ private slots:
     void subscribesAgainAfterTheBrokerRestarts()
     {
         QVERIFY(startThread());
+        // The thread may subscribe again before restart() returns: it starts the platform broker
+        // after the local one.
+        const int before = subscriptionsGranted();
         QVERIFY(TestSupport::BrokerFixture::restart());
         // All four topics reach the decoder again.
-        QVERIFY(waitUntilListening());
+        QVERIFY(waitUntilListening(before));
         QVERIFY(settle(QStringLiteral("Local/IdentityInfo"), identity));
         QVERIFY(settle(QStringLiteral("Local/Data"), R"({"generic":{"wind":4.5}})"));
         QVERIFY(settle(QStringLiteral("Local/Threshold"), R"({"threshold":[]})"));
