@@ -101,19 +101,17 @@ public:
         return false;
     }
 
-    // True when it ended by itself on the request, having saved what it holds.
-    bool stop()
+    // Whether it saved is told by its state file: it ends with 0 also when the save failed.
+    void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
-            return false;
+            return;
         m_process.terminate();
-        const bool ended = m_process.waitForFinished(5000);
-        if (!ended) {
+        if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished(2000);
         }
         readLog();
-        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
     // Waits until the broker has logged a line holding `text` since it last started.
@@ -327,7 +325,7 @@ private slots:
         // as still on its way to the observer, to be sent again after the restart.
         QVERIFY(broker.waitForLog("Received PUBACK from alarm-observer", 10000));
 
-        QVERIFY(broker.stop());
+        broker.stop();
         // The observer's session, its subscription with it, outlasts the stop: whichever of the
         // program and the observer comes back first, the reports wait for the observer.
         QVERIFY2(QFile::exists(broker.stateFile()), "the platform broker saved no sessions");

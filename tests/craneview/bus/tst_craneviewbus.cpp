@@ -21,6 +21,9 @@ using TestSupport::ObservedMessage;
 
 namespace {
 
+// What the screen program's online announcement says of it.
+const QByteArray onlineStatus = R"({"object":"KOSA", "status":"online"})";
+
 // The screen program's subscriptions as the broker logged them: "<time>: <client> <qos> <topic>".
 QList<QPair<QString, int>> loggedSubscriptions()
 {
@@ -84,8 +87,7 @@ class TestCraneviewBus : public QObject
         for (const QList<QVariant> &arguments : spy) {
             const QString report = arguments.at(1).toString();
             if (arguments.at(0).toString() == QLatin1String(BusContract::onlineTopic) &&
-                report != first &&
-                report.contains(QLatin1String(R"({"object":"KOSA", "status":"online"})")))
+                report != first && report.contains(QString::fromUtf8(onlineStatus)))
                 return true;
         }
         return false;
@@ -123,7 +125,7 @@ private slots:
         const QJsonObject report = QJsonDocument::fromJson(online.payload).object();
         QCOMPARE(report.value(QStringLiteral("upload")).toString(), QStringLiteral("status"));
         QVERIFY(report.value(QStringLiteral("timestamp")).isString());
-        QVERIFY(online.payload.contains("{\"object\":\"KOSA\", \"status\":\"online\"}"));
+        QVERIFY(online.payload.contains(onlineStatus));
 
         // The broker goes away and comes back: everything is said again without help. The new
         // announcement is heard through the program's own subscription, which the broker holds
