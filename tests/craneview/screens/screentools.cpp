@@ -84,14 +84,15 @@ bool VirtualScreen::runTool(const QStringList &arguments) const
 }
 
 QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
-                 const std::function<bool(const QImage &)> &done, int timeoutMs)
+                 const RestingLayout &rest, const std::function<bool(const QImage &)> &done,
+                 int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     QImage image;
     do {
         image = screen.grab(dir, name);
-        if (!image.isNull() && done(image))
+        if (rest.shownIn(image) && done(image))
             return image;
         QTest::qWait(300);
     } while (timer.elapsed() < timeoutMs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "restinglayout.h"
+
 #include <QColor>
 #include <QImage>
 #include <QProcess>
@@ -37,10 +39,12 @@ private:
     QString m_display;
 };
 
-// Grabs the screen as <dir>/<name>.png every 300 ms until `done` holds for the picture or
-// the time runs out; the last picture either way.
+// Grabs the screen as <dir>/<name>.png every 300 ms until the picture shows the screen at rest
+// as `rest` knows it and `done` holds for it, or the time runs out; the last picture either
+// way, which is the one the file keeps. The caller judges it only after VERIFY_AT_REST.
 QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
-                 const std::function<bool(const QImage &)> &done, int timeoutMs = 10000);
+                 const RestingLayout &rest, const std::function<bool(const QImage &)> &done,
+                 int timeoutMs = 10000);
 
 // Starts the real craneview on the screen with the built fonts and voice clips (and `extra`
 // on top of this process's environment), in a process group of its own so that the

@@ -3,6 +3,7 @@
 // from UTC times, and a remote Screenshot command uploads what the screen shows.
 #include "busobserver.h"
 #include "networkisolation.h"
+#include "screenlayouts.h"
 #include "screenmessages.h"
 #include "screentools.h"
 
@@ -41,6 +42,7 @@ private slots:
     void cleanupTestCase();
 
 private:
+    // The operating screen at rest, as every camera screen here is.
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
                      int timeoutMs);
     QStringList cameraRequests();
@@ -90,7 +92,8 @@ void CameraScreensTest::initTestCase()
 QImage CameraScreensTest::grabUntil(const QString &name,
                                     const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
-    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, timeoutMs);
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name,
+                                  ScreenLayouts::operatingScreen(), done, timeoutMs);
 }
 
 QStringList CameraScreensTest::cameraRequests()
@@ -110,6 +113,7 @@ void CameraScreensTest::hookViewPlaysTheLiveChannel()
         QStringLiteral("06-camera-live"),
         [](const QImage &shot) { return countNear(shot, hookViewArea, liveColour, 40) > 20000; },
         60000);
+    VERIFY_AT_REST(ScreenLayouts::operatingScreen(), image);
     QVERIFY2(countNear(image, hookViewArea, liveColour, 40) > 20000,
              "the hook view does not show the live channel");
     QVERIFY(cameraRequests().contains(QStringLiteral(
@@ -126,6 +130,7 @@ void CameraScreensTest::playbackAsksTheRecorderForUtcTimes()
         QStringLiteral("07-camera-playback"),
         [](const QImage &shot) { return countNear(shot, hookViewArea, trackColour, 40) > 20000; },
         30000);
+    VERIFY_AT_REST(ScreenLayouts::operatingScreen(), image);
     QVERIFY2(countNear(image, hookViewArea, trackColour, 40) > 20000,
              "the hook view does not show the recorder's track");
 
@@ -150,8 +155,10 @@ void CameraScreensTest::remoteScreenshotShowsTheScreen()
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Screenshot/Rx"),
                                       QByteArrayLiteral("{\"command\":\"Screenshot\"}")));
     QVERIFY(observer->waitForTopic(QStringLiteral("Local/Screenshot"), 20000));
-    const QImage shown = screen.grab(QStringLiteral(SCREENSHOT_DIR),
-                                     QStringLiteral("08-screen-at-remote-screenshot"));
+    const QImage shown = grabUntil(
+        QStringLiteral("08-screen-at-remote-screenshot"), [](const QImage &) { return true; },
+        10000);
+    VERIFY_AT_REST(ScreenLayouts::operatingScreen(), shown);
     const QJsonObject message =
         QJsonDocument::fromJson(
             observer->messagesOn(QStringLiteral("Local/Screenshot")).first().payload)

@@ -4,6 +4,7 @@
 #include "busobserver.h"
 #include "fakehistorystore.h"
 #include "networkisolation.h"
+#include "screenlayouts.h"
 #include "screenmessages.h"
 #include "screentools.h"
 
@@ -16,6 +17,7 @@
 
 using ScreenTools::countNear;
 using ScreenTools::isNear;
+using ScreenTools::RestingLayout;
 using TestPeers::FakeHistoryStore;
 
 namespace {
@@ -41,6 +43,12 @@ const QPoint secondRowPoint(28, 587);
 const QRect firstRowCells(25, 551, 750, 30);
 const QRect pagingArea(290, 1160, 220, 50);
 
+// The history page where it rests: the table header's left end and the query button's, in
+// both tables and whichever of the data and alarm buttons is chosen.
+const RestingLayout historyPage{
+    ScreenTools::leftEdge(QStringLiteral("the table header"), QPoint(25, 514), headerFill),
+    ScreenTools::leftEdge(QStringLiteral("the query button"), QPoint(625, 470), chosenButton)};
+
 } // namespace
 
 class HistoryScreenTest : public QObject
@@ -56,8 +64,8 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
-                     int timeoutMs = 10000);
+    QImage grabUntil(const QString &name, const RestingLayout &rest,
+                     const std::function<bool(const QImage &)> &done, int timeoutMs = 10000);
     // craneview's log lines of the rows it was given, oldest first.
     QStringList rowLogLines() const;
 
@@ -87,10 +95,11 @@ void HistoryScreenTest::initTestCase()
              "craneview did not announce itself online");
 }
 
-QImage HistoryScreenTest::grabUntil(const QString &name,
+QImage HistoryScreenTest::grabUntil(const QString &name, const RestingLayout &rest,
                                     const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
-    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, timeoutMs);
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, rest, done,
+                                  timeoutMs);
 }
 
 QStringList HistoryScreenTest::rowLogLines() const
@@ -112,19 +121,21 @@ void HistoryScreenTest::historyPageOpensWithEmptyTables()
     // the history page.
     QVERIFY(screen.click(400, 640));
     const QImage operating = grabUntil(
-        QStringLiteral("history-00-operating-screen"),
+        QStringLiteral("history-00-operating-screen"), ScreenLayouts::operatingScreen(),
         [](const QImage &shot) {
             return isNear(QColor(shot.pixel(emptyCameraPoint)), emptyCamera, 4);
         },
         20000);
+    VERIFY_AT_REST(ScreenLayouts::operatingScreen(), operating);
     QVERIFY2(isNear(QColor(operating.pixel(emptyCameraPoint)), emptyCamera, 4),
              "the start-up screen is still shown");
     QVERIFY(screen.click(historyDot.x(), historyDot.y()));
-    // The page has settled when the header spans the screen.
-    const QImage image = grabUntil(QStringLiteral("history-01-page"), [](const QImage &shot) {
-        return isNear(QColor(shot.pixel(headerPoint)), headerFill, 6) &&
-               isNear(QColor(shot.pixel(headerRightPoint)), headerFill, 6);
-    });
+    // The page slides in through the page view.
+    const QImage image =
+        grabUntil(QStringLiteral("history-01-page"), historyPage, [](const QImage &shot) {
+            return isNear(QColor(shot.pixel(headerRightPoint)), headerFill, 6);
+        });
+    VERIFY_AT_REST(historyPage, image);
     QVERIFY2(isNear(QColor(image.pixel(headerPoint)), headerFill, 6), "no table header");
     QVERIFY2(isNear(QColor(image.pixel(dataButton)), chosenButton, 10),
              "the data button is not the chosen one");
@@ -146,12 +157,14 @@ void HistoryScreenTest::dataQueryShowsTheFirstPage()
     QVERIFY2(begin > now - 31LL * 86400000 && begin < firstRecord, "the start is not 30 days back");
 
     // The rows and the paging buttons may reach the screen in different frames.
-    const QImage image = grabUntil(QStringLiteral("history-02-data-page"), [](const QImage &shot) {
-        return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6) &&
-               isNear(QColor(shot.pixel(secondRowPoint)), oddRowFill, 6) &&
-               countNear(shot, firstRowCells, Qt::white, 40) > 100 &&
-               countNear(shot, pagingArea, chosenButton, 10) > 1000;
-    });
+    const QImage image =
+        grabUntil(QStringLiteral("history-02-data-page"), historyPage, [](const QImage &shot) {
+            return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6) &&
+                   isNear(QColor(shot.pixel(secondRowPoint)), oddRowFill, 6) &&
+                   countNear(shot, firstRowCells, Qt::white, 40) > 100 &&
+                   countNear(shot, pagingArea, chosenButton, 10) > 1000;
+        });
+    VERIFY_AT_REST(historyPage, image);
     QVERIFY2(isNear(QColor(image.pixel(firstRowPoint)), evenRowFill, 6), "first row fill");
     QVERIFY2(isNear(QColor(image.pixel(secondRowPoint)), oddRowFill, 6), "second row fill");
     QVERIFY2(countNear(image, firstRowCells, Qt::white, 40) > 100, "the first row has no text");
@@ -174,9 +187,10 @@ void HistoryScreenTest::nextShowsTheFollowingPage()
     QVERIFY2(rowLogLines().last().trimmed().endsWith(QLatin1String("current query data: 5 rows")),
              qPrintable(rowLogLines().last().left(300)));
     const QImage image =
-        grabUntil(QStringLiteral("history-03-data-next-page"), [](const QImage &shot) {
+        grabUntil(QStringLiteral("history-03-data-next-page"), historyPage, [](const QImage &shot) {
             return isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6);
         });
+    VERIFY_AT_REST(historyPage, image);
     QVERIFY2(isNear(QColor(image.pixel(firstRowPoint)), evenRowFill, 6), "first row fill");
 }
 
@@ -198,11 +212,13 @@ void HistoryScreenTest::alarmQueryShowsOneRowPerAlarm()
              qPrintable(rowLogLines().last().left(300)));
 
     // The data page's rows look the same: the chosen alarm button tells the new page.
-    const QImage image = grabUntil(QStringLiteral("history-04-alarm-page"), [](const QImage &shot) {
-        return isNear(QColor(shot.pixel(alarmButton)), chosenButton, 10) &&
-               isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6) &&
-               isNear(QColor(shot.pixel(secondRowPoint)), oddRowFill, 6);
-    });
+    const QImage image =
+        grabUntil(QStringLiteral("history-04-alarm-page"), historyPage, [](const QImage &shot) {
+            return isNear(QColor(shot.pixel(alarmButton)), chosenButton, 10) &&
+                   isNear(QColor(shot.pixel(firstRowPoint)), evenRowFill, 6) &&
+                   isNear(QColor(shot.pixel(secondRowPoint)), oddRowFill, 6);
+        });
+    VERIFY_AT_REST(historyPage, image);
     QVERIFY2(isNear(QColor(image.pixel(alarmButton)), chosenButton, 10),
              "the alarm button is not the chosen one");
     QVERIFY2(isNear(QColor(image.pixel(headerPoint)), headerFill, 6), "no alarm table header");

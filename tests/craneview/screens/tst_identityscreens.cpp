@@ -8,6 +8,7 @@
 #include "networkisolation.h"
 #include "qmlapi.h"
 #include "registrationrelay.h"
+#include "screenlayouts.h"
 #include "screenmessages.h"
 #include "starthost.h"
 #include "testmain.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 using ScreenTools::countNear;
+using ScreenTools::RestingLayout;
 using TestPeers::FacePerson;
 using TestPeers::FaceService;
 using TestPeers::RegistrationRelay;
@@ -43,6 +45,10 @@ const QRect changeTabCorner(352, 100, 6, 40);
 const QRect personPhoto(440, 140, 150, 200);
 const QRect firstPersonRow(150, 145, 95, 44);
 const QRect personList(40, 250, 200, 400);
+
+// The operator page where it rests: the left edge of its camera view, above the password dialog.
+const RestingLayout operatorPage{ScreenTools::leftEdge(
+    QStringLiteral("the operator page's camera view"), QPoint(100, 300), QColor(0x1A, 0x25, 0x40))};
 
 const FacePerson administrator{QStringLiteral("face-admin"),
                                QStringLiteral("王管理"),
@@ -94,9 +100,10 @@ private:
     {
         return ui->textOf(item(QStringLiteral("currentValue"), item(row)));
     }
-    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done) const
+    QImage grabUntil(const QString &name, const RestingLayout &rest,
+                     const std::function<bool(const QImage &)> &done) const
     {
-        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done);
+        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, rest, done);
     }
 
     ScreenTools::VirtualScreen &screen;
@@ -142,10 +149,12 @@ void IdentityScreensTest::operatorPageShowsTheOperatorAtTheControls()
     QCOMPARE(valueOf(QStringLiteral("operatorPermission")), QStringLiteral("管理员"));
     QCOMPARE(api->getCurrentPersonFacePermisson(), 2);
 
-    const QImage image = grabUntil(QStringLiteral("identity-01-operator"), [](const QImage &shot) {
-        return countNear(shot, operatorPhoto, administratorPhoto, 8) > 25000 &&
-               countNear(shot, operatorValues, valueGreen, 60) > 300;
-    });
+    const QImage image =
+        grabUntil(QStringLiteral("identity-01-operator"), operatorPage, [](const QImage &shot) {
+            return countNear(shot, operatorPhoto, administratorPhoto, 8) > 25000 &&
+                   countNear(shot, operatorValues, valueGreen, 60) > 300;
+        });
+    VERIFY_AT_REST(operatorPage, image);
     QVERIFY2(countNear(image, operatorPhoto, administratorPhoto, 8) > 25000,
              "the operator's photo is not shown");
     QVERIFY2(countNear(image, operatorValues, valueGreen, 60) > 300, "no values in green");
@@ -160,19 +169,21 @@ void IdentityScreensTest::passwordDialogClosedByItsCrossTakesTheKeyboard()
     QQuickItem *keyboard = item(QStringLiteral("inputPanel"));
     QTRY_VERIFY_WITH_TIMEOUT(keyboard->isVisible(), 5000);
     const QRect keyboardArea = ui->innerArea(keyboard, 20);
-    const QImage typing =
-        grabUntil(QStringLiteral("identity-06-password-keyboard"), [&](const QImage &shot) {
+    const QImage typing = grabUntil(
+        QStringLiteral("identity-06-password-keyboard"), operatorPage, [&](const QImage &shot) {
             return countNear(shot, keyboardArea, keyboardBlack, 6) > keyboardArea.width() * 20;
         });
+    VERIFY_AT_REST(operatorPage, typing);
     QVERIFY2(countNear(typing, keyboardArea, keyboardBlack, 6) > keyboardArea.width() * 20,
              "no keyboard while typing");
 
     QVERIFY(ui->clickOn(item(QStringLiteral("passwordClose"))));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
-    const QImage closed =
-        grabUntil(QStringLiteral("identity-07-password-closed"), [&](const QImage &shot) {
+    const QImage closed = grabUntil(
+        QStringLiteral("identity-07-password-closed"), operatorPage, [&](const QImage &shot) {
             return countNear(shot, keyboardArea, keyboardBlack, 6) < keyboardArea.width();
         });
+    VERIFY_AT_REST(operatorPage, closed);
     QTRY_VERIFY_WITH_TIMEOUT(!keyboard->isVisible(), 5000);
     QVERIFY(!QGuiApplication::inputMethod()->isVisible());
     QVERIFY(!item(QStringLiteral("passwordField"))->hasActiveFocus());
@@ -192,10 +203,12 @@ void IdentityScreensTest::passwordOpensTheSettings()
     const QRect typed(fieldCentre.x() - 200, fieldCentre.y() - 15, 400, 30);
     const QColor bullet(0x2B, 0x2C, 0x2E);
     // The typing reaches the screen a frame after the field has it.
-    const QImage image = grabUntil(QStringLiteral("identity-02-password"), [&](const QImage &shot) {
-        return countNear(shot, passwordDialogEdge, dialogBlue, 6) > 8000 &&
-               countNear(shot, typed, bullet, 40) > 100;
-    });
+    const QImage image =
+        grabUntil(QStringLiteral("identity-02-password"), operatorPage, [&](const QImage &shot) {
+            return countNear(shot, passwordDialogEdge, dialogBlue, 6) > 8000 &&
+                   countNear(shot, typed, bullet, 40) > 100;
+        });
+    VERIFY_AT_REST(operatorPage, image);
     QVERIFY2(countNear(image, passwordDialogEdge, dialogBlue, 6) > 8000, "no password dialog");
     // Bullets only: no letter of the password is drawn.
     QVERIFY2(countNear(image, typed, bullet, 40) > 100, "nothing typed is shown");
@@ -237,10 +250,10 @@ void IdentityScreensTest::deviceInformationShowsAndChangesTheRegistration()
     QVERIFY(relay->waitForCommands(QStringLiteral("ReqRegForce"), 1));
     QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("regSave"), page)->isVisible(), 10000);
     QVERIFY(ui->typeInto(field("regFieldnumber"), QStringLiteral("T9")));
-    const QImage image =
-        grabUntil(QStringLiteral("identity-03-device-information"), [](const QImage &shot) {
-            return countNear(shot, changeTabCorner, tabGreen, 10) > 150;
-        });
+    const QImage image = grabUntil(
+        QStringLiteral("identity-03-device-information"), ScreenLayouts::settingsPage(),
+        [](const QImage &shot) { return countNear(shot, changeTabCorner, tabGreen, 10) > 150; });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, changeTabCorner, tabGreen, 10) > 150, "change tab not green");
 
     ui->clearToasts();
@@ -284,11 +297,14 @@ void IdentityScreensTest::personnelPageListsAndEnrolsOperators()
     };
     QTRY_COMPARE_WITH_TIMEOUT(ui->textOf(field("personName")), QStringLiteral("王管理"), 10000);
     QCOMPARE(page->property("rows").value<QObject *>()->property("count").toInt(), 2);
-    const QImage image = grabUntil(QStringLiteral("identity-04-personnel"), [](const QImage &shot) {
-        return countNear(shot, personPhoto, administratorPhoto, 8) > 25000 &&
-               countNear(shot, firstPersonRow, selectedRow, 6) > 3000 &&
-               countNear(shot, personList, listBlue, 6) > 60000;
-    });
+    const QImage image =
+        grabUntil(QStringLiteral("identity-04-personnel"), ScreenLayouts::settingsPage(),
+                  [](const QImage &shot) {
+                      return countNear(shot, personPhoto, administratorPhoto, 8) > 25000 &&
+                             countNear(shot, firstPersonRow, selectedRow, 6) > 3000 &&
+                             countNear(shot, personList, listBlue, 6) > 60000;
+                  });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, personPhoto, administratorPhoto, 8) > 25000,
              "the first person's photo is not shown");
     QVERIFY2(countNear(image, firstPersonRow, selectedRow, 6) > 3000, "first row not selected");
@@ -304,10 +320,10 @@ void IdentityScreensTest::personnelPageListsAndEnrolsOperators()
     QVERIFY(ui->typeInto(field("personIdentity"), QStringLiteral("110101199911110000")));
     QVERIFY(ui->clickOn(item(QStringLiteral("personPermission"), page)));
     QVERIFY(ui->clickOn(item(QStringLiteral("powerDriver"), page)));
-    const QImage enrolling =
-        grabUntil(QStringLiteral("identity-05-personnel-enrolment"), [](const QImage &shot) {
-            return countNear(shot, personPhoto, enrolmentPhoto, 8) > 25000;
-        });
+    const QImage enrolling = grabUntil(
+        QStringLiteral("identity-05-personnel-enrolment"), ScreenLayouts::settingsPage(),
+        [](const QImage &shot) { return countNear(shot, personPhoto, enrolmentPhoto, 8) > 25000; });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), enrolling);
     QVERIFY2(countNear(enrolling, personPhoto, enrolmentPhoto, 8) > 25000,
              "the enrolment photo is not shown");
 

@@ -1,5 +1,6 @@
 #include "busobserver.h"
 #include "networkisolation.h"
+#include "screenlayouts.h"
 #include "screenmessages.h"
 #include "screentools.h"
 
@@ -8,9 +9,12 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
+
 using ScreenMessages::fixture;
 using ScreenTools::countNear;
 using ScreenTools::isNear;
+using ScreenTools::RestingLayout;
 
 namespace {
 
@@ -36,6 +40,11 @@ const QRect trolleyState(258, 392, 90, 60);
 const QRect recordList(25, 660, 760, 120);
 const QPoint deviceStatusDot(400, 1226);
 
+const QColor deviceCard(0x2E, 0x3F, 0x67);
+// The device-status page where it rests: the left edge of its card of sensors.
+const RestingLayout deviceStatusPage{ScreenTools::leftEdge(
+    QStringLiteral("the device-status page's card"), QPoint(15, 420), deviceCard)};
+
 } // namespace
 
 // Drives the real craneview on a virtual screen: start-up self-check, live values, the three
@@ -53,8 +62,8 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
-                     int timeoutMs);
+    QImage grabUntil(const QString &name, const RestingLayout &rest,
+                     const std::function<bool(const QImage &)> &done, int timeoutMs);
 
     ScreenTools::VirtualScreen screen;
     QProcess craneview;
@@ -74,22 +83,23 @@ void ScreenshotTest::initTestCase()
              "craneview did not announce itself online");
 }
 
-QImage ScreenshotTest::grabUntil(const QString &name,
+QImage ScreenshotTest::grabUntil(const QString &name, const RestingLayout &rest,
                                  const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
-    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, timeoutMs);
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, rest, done,
+                                  timeoutMs);
 }
 
 void ScreenshotTest::selfCheckEndsOnTheOperatingScreen()
 {
     // The self-check closes 8.5 s after the shell starts; the empty hook view shows then.
     const QImage image = grabUntil(
-        QStringLiteral("01-operating-screen"),
+        QStringLiteral("01-operating-screen"), ScreenLayouts::operatingScreen(),
         [](const QImage &shot) {
             return isNear(QColor(shot.pixel(emptyCameraPoint)), emptyCamera, 4);
         },
         20000);
-    QVERIFY(!image.isNull());
+    VERIFY_AT_REST(ScreenLayouts::operatingScreen(), image);
     QVERIFY2(isNear(QColor(image.pixel(emptyCameraPoint)), emptyCamera, 4),
              "the start-up screen is still shown");
     QVERIFY2(countNear(image, loadValue, missingGrey) > 30, "the load field should read N/A");
@@ -104,8 +114,9 @@ void ScreenshotTest::operatingScreenShowsLiveValues()
     ScreenMessages::RepeatedMessage liveData(QStringLiteral("Local/Data"),
                                              QStringLiteral("live-data.json"), 100);
     const QImage image = grabUntil(
-        QStringLiteral("02-live-values"),
+        QStringLiteral("02-live-values"), ScreenLayouts::operatingScreen(),
         [](const QImage &shot) { return countNear(shot, loadValue, valueGreen) > 30; }, 10000);
+    VERIFY_AT_REST(ScreenLayouts::operatingScreen(), image);
     QVERIFY2(countNear(image, loadValue, valueGreen) > 30, "the load value is not shown in green");
     QCOMPARE(countNear(image, loadValue, missingGrey, 8), 0);
 }
@@ -116,10 +127,12 @@ void ScreenshotTest::popupsStackByLevelAndEndOneByOne()
         QVERIFY(
             TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
                                       fixture(QStringLiteral("alarm-level%1.json").arg(level))));
+    const RestingLayout threePopups = ScreenLayouts::operatingScreen() + ScreenLayouts::popups(3);
     QImage image = grabUntil(
-        QStringLiteral("03-popups-three-levels"),
+        QStringLiteral("03-popups-three-levels"), threePopups,
         [](const QImage &shot) { return isNear(QColor(shot.pixel(levelThreeIcon)), reminderBlue); },
         10000);
+    VERIFY_AT_REST(threePopups, image);
     QVERIFY2(isNear(QColor(image.pixel(levelOneIcon)), faultRed), "no level-1 pop-up on top");
     QVERIFY2(isNear(QColor(image.pixel(levelTwoIcon)), alarmOrange), "no level-2 pop-up second");
     QVERIFY2(isNear(QColor(image.pixel(levelThreeIcon)), reminderBlue), "no level-3 pop-up third");
@@ -128,10 +141,12 @@ void ScreenshotTest::popupsStackByLevelAndEndOneByOne()
     // The level-2 alarm ends: its pop-up goes, the reminder moves up, the fault stays.
     QVERIFY(TestSupport::publishOnBus(QStringLiteral("Local/Alarm"),
                                       fixture(QStringLiteral("alarm-level2.json"), false)));
+    const RestingLayout twoPopups = ScreenLayouts::operatingScreen() + ScreenLayouts::popups(2);
     image = grabUntil(
-        QStringLiteral("04-popups-level-two-ended"),
+        QStringLiteral("04-popups-level-two-ended"), twoPopups,
         [](const QImage &shot) { return isNear(QColor(shot.pixel(levelTwoIcon)), reminderBlue); },
         10000);
+    VERIFY_AT_REST(twoPopups, image);
     QVERIFY2(isNear(QColor(image.pixel(levelOneIcon)), faultRed), "the fault pop-up went too");
     QVERIFY2(isNear(QColor(image.pixel(levelTwoIcon)), reminderBlue),
              "the reminder did not move into the freed place");
@@ -143,7 +158,8 @@ void ScreenshotTest::deviceStatusPageShowsSensorsAndRecords()
                                       fixture(QStringLiteral("sensor-status.json"))));
     // The pop-ups lie over every page; the operator taps them away first, top one each time.
     // After a tap the others move up: the next tap waits until they have arrived, so that it
-    // neither taps a pop-up on its way nor the page once the last one has gone.
+    // neither taps a pop-up on its way nor the page once the last one has gone. A stack is read
+    // only from a picture of the pop-ups shown, each at rest in its slot.
     const auto stack = [](const QImage &shot) {
         QList<int> levels;
         for (const QPoint &icon : {levelOneIcon, levelTwoIcon, levelThreeIcon}) {
@@ -155,22 +171,31 @@ void ScreenshotTest::deviceStatusPageShowsSensorsAndRecords()
         }
         return levels;
     };
-    QImage shot = screen.grab(QStringLiteral(SCREENSHOT_DIR), QStringLiteral("tapping-popups"));
-    QVERIFY(!shot.isNull());
+    const auto atRest = [](const QList<int> &levels) {
+        const int shown = int(std::find(levels.begin(), levels.end(), 0) - levels.begin());
+        return ScreenLayouts::operatingScreen() + ScreenLayouts::popups(shown);
+    };
+    // Each stack judged is kept, as tapping-popups-<taps so far>.png.
+    QImage shot = grabUntil(
+        QStringLiteral("tapping-popups-0"), ScreenLayouts::operatingScreen(),
+        [&](const QImage &picture) { return atRest(stack(picture)).shownIn(picture); }, 10000);
+    VERIFY_AT_REST(atRest(stack(shot)), shot);
     for (int attempt = 0; attempt < 8 && stack(shot).first() != 0; ++attempt) {
         const QList<int> before = stack(shot);
         const QList<int> after{before.at(1), before.at(2), 0};
         QVERIFY(screen.click(levelOneIcon.x() + 100, levelOneIcon.y()));
         shot = grabUntil(
-            QStringLiteral("tapping-popups"),
+            QStringLiteral("tapping-popups-%1").arg(attempt + 1), atRest(after),
             [&](const QImage &picture) { return stack(picture) == after; }, 10000);
+        VERIFY_AT_REST(atRest(after), shot);
     }
     QCOMPARE(stack(shot).first(), 0);
     QVERIFY(screen.click(deviceStatusDot.x(), deviceStatusDot.y()));
     const QImage image = grabUntil(
-        QStringLiteral("05-device-status"),
+        QStringLiteral("05-device-status"), deviceStatusPage,
         [](const QImage &shot) { return countNear(shot, acquisitionState, connectedGreen) > 30; },
         10000);
+    VERIFY_AT_REST(deviceStatusPage, image);
     QVERIFY2(countNear(image, acquisitionState, connectedGreen) > 30,
              "the acquisition unit is not shown connected");
     QVERIFY2(countNear(image, trolleyState, disconnectedRed) > 30,

@@ -6,6 +6,7 @@
 #include "hostedscreen.h"
 #include "networkisolation.h"
 #include "qmlapi.h"
+#include "screenlayouts.h"
 #include "screenmessages.h"
 #include "screentools.h"
 #include "settingskeeper.h"
@@ -23,6 +24,7 @@
 #include <functional>
 
 using ScreenTools::countNear;
+using ScreenTools::RestingLayout;
 using TestPeers::SettingsKeeper;
 
 namespace {
@@ -58,6 +60,13 @@ const QRect ownCraneRow(20, 153, 40, 35);
 const QRect onlineCraneRow(20, 199, 40, 35);
 const QRect offlineCraneRow(20, 245, 40, 35);
 const QRect planform(15, 408, 765, 620);
+
+// The menu where it rests: its page, and the tiles' outer edges, which the grid moves sideways.
+const RestingLayout menuAtRest =
+    ScreenLayouts::settingsPage() +
+    RestingLayout{
+        ScreenTools::leftEdge(QStringLiteral("the first tile"), QPoint(20, 190), tileBlue),
+        ScreenTools::rightEdge(QStringLiteral("the ninth tile"), QPoint(779, 650), tileBlue)};
 
 QJsonObject lastCommand(const SettingsKeeper &keeper, const QString &name)
 {
@@ -106,10 +115,10 @@ private:
         return ui->typeInto(field, text);
     }
     QString textOf(QQuickItem *target) const { return ui->textOf(target); }
-    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done,
-                     int timeoutMs = 10000) const
+    QImage grabUntil(const QString &name, const RestingLayout &rest,
+                     const std::function<bool(const QImage &)> &done, int timeoutMs = 10000) const
     {
-        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done,
+        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, rest, done,
                                       timeoutMs);
     }
     void openTile(const QString &page, const QString &panel);
@@ -189,9 +198,11 @@ void SettingsScreensTest::menuShowsNineTiles()
     QVERIFY(QMetaObject::invokeMethod(item(QStringLiteral("swipeView")), "enterSet"));
     QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("menuPanel"))->isVisible(), 10000);
 
-    const QImage image = grabUntil(QStringLiteral("settings-01-menu"), [](const QImage &shot) {
-        return countNear(shot, firstTileCorner, tileBlue, 6) > 700;
-    });
+    const QImage image =
+        grabUntil(QStringLiteral("settings-01-menu"), menuAtRest, [](const QImage &shot) {
+            return countNear(shot, firstTileCorner, tileBlue, 6) > 700;
+        });
+    VERIFY_AT_REST(menuAtRest, image);
     QVERIFY2(countNear(image, firstTileCorner, tileBlue, 6) > 700, "no first tile");
     QVERIFY2(countNear(image, lastTileCorner, tileBlue, 6) > 700, "no ninth tile");
     QCOMPARE(textOf(item(QStringLiteral("panelTitle"), item(QStringLiteral("menuPanel")))),
@@ -225,9 +236,10 @@ void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
     QVERIFY(typeInto(item(QStringLiteral("travelField"), fifth), QStringLiteral("70")));
     QVERIFY(typeInto(item(QStringLiteral("loadField"), fifth), QStringLiteral("2.1")));
 
-    const QImage image = grabUntil(QStringLiteral("settings-02-workset"), [](const QImage &shot) {
-        return countNear(shot, worksetPanelEdge, cardBlue, 6) > 4000;
-    });
+    const QImage image = grabUntil(
+        QStringLiteral("settings-02-workset"), ScreenLayouts::settingsPage(),
+        [](const QImage &shot) { return countNear(shot, worksetPanelEdge, cardBlue, 6) > 4000; });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, worksetPanelEdge, cardBlue, 6) > 4000, "no work-set panel");
     QVERIFY2(countNear(image, momentHeaderCell, QColor(0, 0, 0), 6) > 400, "no load-chart header");
 
@@ -275,10 +287,10 @@ void SettingsScreensTest::weightTabListsPointsAndSendsAPoint()
     QCOMPARE(textOf(item(QStringLiteral("measureValue"), weight)), QStringLiteral("12.3"));
     QVERIFY(typeInto(item(QStringLiteral("entryField"), weight), QStringLiteral("12.5")));
 
-    const QImage image =
-        grabUntil(QStringLiteral("settings-03-calibration-weight"), [](const QImage &shot) {
-            return countNear(shot, secondPointRow, evenPoint, 6) > 600;
-        });
+    const QImage image = grabUntil(
+        QStringLiteral("settings-03-calibration-weight"), ScreenLayouts::settingsPage(),
+        [](const QImage &shot) { return countNear(shot, secondPointRow, evenPoint, 6) > 600; });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, selectedTabCorner, cardBlue, 6) > 150, "weight tab not selected");
     QVERIFY2(countNear(image, unselectedTabCorner, QColor(0, 0, 0), 6) > 150,
              "travel tab not black");
@@ -308,9 +320,10 @@ void SettingsScreensTest::alarmLimitsSaveATypedLimit()
     QVERIFY(typeInto(item(QStringLiteral("field"), item(QStringLiteral("hoist2"))),
                      QStringLiteral("30")));
 
-    const QImage image = grabUntil(QStringLiteral("settings-04-limits"), [](const QImage &shot) {
-        return countNear(shot, trolleyBlock, cardBlue, 6) > 1500;
-    });
+    const QImage image = grabUntil(
+        QStringLiteral("settings-04-limits"), ScreenLayouts::settingsPage(),
+        [](const QImage &shot) { return countNear(shot, trolleyBlock, cardBlue, 6) > 1500; });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, trolleyBlock, cardBlue, 6) > 1500, "no trolley block");
 
     keeper->clear();
@@ -377,8 +390,10 @@ void SettingsScreensTest::leavingAPageTakesTheKeyboardAlong()
     const auto keyboardGone = [&](const QImage &shot) {
         return countNear(shot, keyboardArea, keyboardBlack, 6) < keyboardArea.width();
     };
-    QVERIFY2(keyboardShown(grabUntil(QStringLiteral("settings-07-limits-keyboard"), keyboardShown)),
-             "no keyboard while typing");
+    const QImage typing = grabUntil(QStringLiteral("settings-07-limits-keyboard"),
+                                    ScreenLayouts::settingsPage(), keyboardShown);
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), typing);
+    QVERIFY2(keyboardShown(typing), "no keyboard while typing");
 
     QSignalSpy keyboardChanges(QGuiApplication::inputMethod(), &QInputMethod::visibleChanged);
     backToMenu(QStringLiteral("limitsPanel"));
@@ -386,8 +401,9 @@ void SettingsScreensTest::leavingAPageTakesTheKeyboardAlong()
     QVERIFY(!QGuiApplication::inputMethod()->isVisible());
     QVERIFY(!field->hasActiveFocus());
     openTile(QStringLiteral("calibration"), QStringLiteral("calibrationPanel"));
-    const QImage next =
-        grabUntil(QStringLiteral("settings-08-calibration-after-limits"), keyboardGone);
+    const QImage next = grabUntil(QStringLiteral("settings-08-calibration-after-limits"),
+                                  ScreenLayouts::settingsPage(), keyboardGone);
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), next);
     QVERIFY2(keyboardGone(next), "the keyboard stands over the calibration page");
     QVERIFY(!keyboard->isVisible());
     // Down once, and never up again.
@@ -407,9 +423,10 @@ void SettingsScreensTest::maskingMasksARow()
     QTRY_COMPARE_WITH_TIMEOUT(ui->toasts(), QStringList{QStringLiteral("变幅传感器屏蔽成功")},
                               10000);
 
-    const QImage image = grabUntil(QStringLiteral("settings-05-masking"), [](const QImage &shot) {
-        return countNear(shot, travelMaskHalf, maskedRed, 6) > 1500;
-    });
+    const QImage image = grabUntil(
+        QStringLiteral("settings-05-masking"), ScreenLayouts::settingsPage(),
+        [](const QImage &shot) { return countNear(shot, travelMaskHalf, maskedRed, 6) > 1500; });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, travelMaskHalf, maskedRed, 6) > 1500, "trolley row not masked");
     QVERIFY2(countNear(image, rotationMaskHalf, maskedRed, 6) > 1500,
              "the keeper's masked slewing row is not shown masked");
@@ -459,10 +476,10 @@ void SettingsScreensTest::antiCollisionListSavesATypedPosition()
     QCOMPARE(textOf(item(QStringLiteral("xField"), a12Row)), QStringLiteral("1234567"));
     QVERIFY(typeInto(item(QStringLiteral("xField"), a1Row), QStringLiteral("31.5")));
 
-    const QImage image =
-        grabUntil(QStringLiteral("settings-06-anti-collision"), [](const QImage &shot) {
-            return countNear(shot, planform, neighbourGreen, 30) > 50;
-        });
+    const QImage image = grabUntil(
+        QStringLiteral("settings-06-anti-collision"), ScreenLayouts::settingsPage(),
+        [](const QImage &shot) { return countNear(shot, planform, neighbourGreen, 30) > 50; });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, ownCraneRow, ownRow, 6) > 600, "own crane row colour");
     QVERIFY2(countNear(image, onlineCraneRow, onlineRow, 6) > 600, "online neighbour colour");
     QVERIFY2(countNear(image, offlineCraneRow, offlineRow, 6) > 600, "offline neighbour colour");

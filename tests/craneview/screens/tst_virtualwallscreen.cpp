@@ -10,6 +10,7 @@
 #include "hostedscreen.h"
 #include "networkisolation.h"
 #include "polarpoint.h"
+#include "screenlayouts.h"
 #include "screenmessages.h"
 #include "screentools.h"
 #include "starthost.h"
@@ -75,6 +76,7 @@ private:
     QPoint toScreen(const QPointF &scenePoint) const;
     QPoint onScreen(double planX, double planY) const;
     bool typePoint(const QString &radius, const QString &angle) const;
+    // Grabs the screen until the page rests in its place and `done` holds for the picture.
     QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &done);
 
     ScreenTools::VirtualScreen &screen;
@@ -143,7 +145,8 @@ bool VirtualWallScreenTest::typePoint(const QString &radius, const QString &angl
 QImage VirtualWallScreenTest::grabUntil(const QString &name,
                                         const std::function<bool(const QImage &)> &done)
 {
-    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, done, 15000);
+    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name,
+                                  ScreenLayouts::settingsPage(), done, 15000);
 }
 
 void VirtualWallScreenTest::twoWallsOneSelected()
@@ -165,6 +168,7 @@ void VirtualWallScreenTest::twoWallsOneSelected()
                    countNear(picture, besideTheWall, forbiddenRed, 12) > 100 &&
                    countNear(picture, recordArea, recordGreen, 40) > 50;
         });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY(!image.isNull());
     QVERIFY(isNear(QColor(image.pixel(wall)), selectedFill, 8));
     QVERIFY(isNear(QColor(image.pixel(790, 20)), panelBackground, 4));
@@ -196,6 +200,7 @@ void VirtualWallScreenTest::wallBeingDrawn()
         grabUntil(QStringLiteral("virtualwall-wall-being-drawn"), [&](const QImage &picture) {
             return isNear(QColor(picture.pixel(west)), forbiddenRed, 12);
         });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY(isNear(QColor(image.pixel(west)), forbiddenRed, 12));
 }
 
@@ -226,6 +231,7 @@ void VirtualWallScreenTest::refusedHeightIsToastedAt300()
         grabUntil(QStringLiteral("virtualwall-height-refused"), [&](const QImage &picture) {
             return countNear(picture, card, toastBlue, 6) > 1000;
         });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), image);
     QVERIFY2(countNear(image, card, toastBlue, 6) > 1000, "no toast at 300");
     toast->setProperty("visible", false);
 }
@@ -262,6 +268,7 @@ void VirtualWallScreenTest::wallStoredInAnOutageIsToldNotStored()
         grabUntil(QStringLiteral("virtualwall-wall-not-stored"), [&](const QImage &picture) {
             return countNear(picture, statusArea, QColor(Qt::red), 60) > 50;
         });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), down);
     QVERIFY2(countNear(down, statusArea, QColor(Qt::red), 60) > 50, "no status in red");
 
     QVERIFY(BrokerFixture::start(BrokerFixture::localPort));
@@ -278,6 +285,7 @@ void VirtualWallScreenTest::wallStoredInAnOutageIsToldNotStored()
             return countNear(picture, statusArea, QColor(Qt::red), 60) == 0 &&
                    countNear(picture, statusArea, statusYellow, 60) == 0;
         });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), stored);
     QCOMPARE(countNear(stored, statusArea, QColor(Qt::red), 60), 0);
     QCOMPARE(countNear(stored, statusArea, statusYellow, 60), 0);
 }
@@ -319,6 +327,7 @@ void VirtualWallScreenTest::wallStoredWhileOnlyTheStoreIsAwayReachesItWhenItRetu
         grabUntil(QStringLiteral("virtualwall-store-away"), [&](const QImage &picture) {
             return countNear(picture, statusArea, statusYellow, 60) > 50;
         });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), away);
     QVERIFY2(countNear(away, statusArea, statusYellow, 60) > 50, "no status in yellow");
 
     store = std::make_unique<TestPeers::FakeObstacleStore>();
@@ -338,6 +347,7 @@ void VirtualWallScreenTest::wallStoredWhileOnlyTheStoreIsAwayReachesItWhenItRetu
         QStringLiteral("virtualwall-stored-after-store-return"), [&](const QImage &picture) {
             return countNear(picture, statusArea, statusYellow, 60) == 0;
         });
+    VERIFY_AT_REST(ScreenLayouts::settingsPage(), stored);
     QCOMPARE(countNear(stored, statusArea, statusYellow, 60), 0);
 }
 
