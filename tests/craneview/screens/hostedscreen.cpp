@@ -7,6 +7,7 @@
 #include <QInputMethod>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,12 +45,31 @@ private:
     int m_releases = 0;
 };
 
+// Counts the frames the window's scene has rendered.
+class FrameCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FrameCounter(QQuickWindow *window)
+    {
+        connect(
+            window, &QQuickWindow::afterRendering, this, [this] { ++m_rendered; },
+            Qt::DirectConnection);
+    }
+    int rendered() const { return m_rendered; }
+
+private:
+    int m_rendered = 0;
+};
+
 HostedScreen::HostedScreen(const VirtualScreen &screen, QQuickWidget *window)
     : m_screen(screen)
     , m_window(window)
     , m_toasts(
           std::make_unique<QSignalSpy>(window->rootObject(), SIGNAL(toastShown(QString, bool))))
     , m_clicks(std::make_unique<ClickCounter>(window))
+    , m_frames(std::make_unique<FrameCounter>(window->quickWindow()))
 {}
 
 HostedScreen::~HostedScreen() = default;
@@ -133,6 +153,25 @@ bool HostedScreen::typeInto(QQuickItem *field, const QString &text) const
 QString HostedScreen::textOf(QQuickItem *target) const
 {
     return target ? target->property("text").toString() : QStringLiteral("<missing>");
+}
+
+QImage HostedScreen::grabUntil(const QString &dir, const QString &name, const RestingLayout &rest,
+                               const std::function<bool(const QImage &)> &done, int timeoutMs) const
+{
+    return ScreenTools::grabUntil(m_screen, dir, name, rest, done, timeoutMs,
+                                  [this] { showCurrentScene(); });
+}
+
+void HostedScreen::showCurrentScene() const
+{
+    // A frame asked for now is rendered with everything changed so far; by then the widget has
+    // painted the frames before it. The frame's own paint is posted: delivering it draws the
+    // frame on the window and sends it to the X server.
+    const int before = m_frames->rendered();
+    m_window->quickWindow()->update();
+    if (!QTest::qWaitFor([&] { return m_frames->rendered() > before; }, settleTimeoutMs))
+        qWarning("the window rendered no frame to show");
+    QCoreApplication::sendPostedEvents();
 }
 
 QString HostedScreen::toastText() const

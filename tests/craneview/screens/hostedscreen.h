@@ -17,6 +17,7 @@ class QSignalSpy;
 namespace ScreenTools {
 
 class ClickCounter;
+class FrameCounter;
 
 // The real host window (main.qml with its bridge) made in the test process and shown on a
 // virtual screen: items found by their object names, real clicks and typing, texts read back,
@@ -41,6 +42,9 @@ public:
     // closes the on-screen keyboard as an installer would, so that it covers no button.
     bool typeInto(QQuickItem *field, const QString &text) const;
     QString textOf(QQuickItem *target) const;
+    // ScreenTools::grabUntil on this window's screen, each grab of the scene as it is then.
+    QImage grabUntil(const QString &dir, const QString &name, const RestingLayout &rest,
+                     const std::function<bool(const QImage &)> &done, int timeoutMs = 10000) const;
     // The text of the main window's toast as it is on screen now, or nothing while it is
     // hidden. A toast lives 2 s: to check what a screen reported, use toasts().
     QString toastText() const;
@@ -51,11 +55,16 @@ public:
 
 private:
     bool waitUntilAtRest(QQuickItem *target) const;
+    // Puts the scene as it is now on the screen. This process draws the window, and only while
+    // its event loop runs, which it does not during a grab: a grab right after an action (a
+    // tap, typing) would show a frame from before it.
+    void showCurrentScene() const;
 
     const VirtualScreen &m_screen;
     QQuickWidget *m_window;
     std::unique_ptr<QSignalSpy> m_toasts;
     std::unique_ptr<ClickCounter> m_clicks;
+    std::unique_ptr<FrameCounter> m_frames;
 };
 
 // Starts a virtual screen, points this process's Qt at it (xcb, the font mapping

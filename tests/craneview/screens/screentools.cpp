@@ -85,12 +85,14 @@ bool VirtualScreen::runTool(const QStringList &arguments) const
 
 QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
                  const RestingLayout &rest, const std::function<bool(const QImage &)> &done,
-                 int timeoutMs)
+                 int timeoutMs, const std::function<void()> &beforeEachGrab)
 {
     QElapsedTimer timer;
     timer.start();
     QImage image;
     do {
+        if (beforeEachGrab)
+            beforeEachGrab();
         image = screen.grab(dir, name);
         if (rest.shownIn(image) && done(image))
             return image;

@@ -42,9 +42,10 @@ private:
 // Grabs the screen as <dir>/<name>.png every 300 ms until the picture shows the screen at rest
 // as `rest` knows it and `done` holds for it, or the time runs out; the last picture either
 // way, which is the one the file keeps. The caller judges it only after VERIFY_AT_REST.
+// `beforeEachGrab`, where given, brings the screen up to date first (a window of this process).
 QImage grabUntil(const VirtualScreen &screen, const QString &dir, const QString &name,
                  const RestingLayout &rest, const std::function<bool(const QImage &)> &done,
-                 int timeoutMs = 10000);
+                 int timeoutMs = 10000, const std::function<void()> &beforeEachGrab = {});
 
 // Starts the real craneview on the screen with the built fonts and voice clips (and `extra`
 // on top of this process's environment), in a process group of its own so that the

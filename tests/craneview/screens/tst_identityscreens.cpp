@@ -103,7 +103,7 @@ private:
     QImage grabUntil(const QString &name, const RestingLayout &rest,
                      const std::function<bool(const QImage &)> &done) const
     {
-        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, rest, done);
+        return ui->grabUntil(QStringLiteral(SCREENSHOT_DIR), name, rest, done);
     }
 
     ScreenTools::VirtualScreen &screen;

@@ -118,8 +118,7 @@ private:
     QImage grabUntil(const QString &name, const RestingLayout &rest,
                      const std::function<bool(const QImage &)> &done, int timeoutMs = 10000) const
     {
-        return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name, rest, done,
-                                      timeoutMs);
+        return ui->grabUntil(QStringLiteral(SCREENSHOT_DIR), name, rest, done, timeoutMs);
     }
     void openTile(const QString &page, const QString &panel);
     void backToMenu(const QString &panel);

@@ -145,8 +145,8 @@ bool VirtualWallScreenTest::typePoint(const QString &radius, const QString &angl
 QImage VirtualWallScreenTest::grabUntil(const QString &name,
                                         const std::function<bool(const QImage &)> &done)
 {
-    return ScreenTools::grabUntil(screen, QStringLiteral(SCREENSHOT_DIR), name,
-                                  ScreenLayouts::settingsPage(), done, 15000);
+    return ui->grabUntil(QStringLiteral(SCREENSHOT_DIR), name, ScreenLayouts::settingsPage(), done,
+                         15000);
 }
 
 void VirtualWallScreenTest::twoWallsOneSelected()
