@@ -75,15 +75,7 @@ RestingLayout RestingLayout::operator+(const RestingLayout &more) const
 
 bool RestingLayout::shownIn(const QImage &image) const
 {
-    if (image.isNull())
-        return false;
-    for (const Edge &edge : m_edges)
-        if (!edge.shownIn(image))
-            return false;
-    for (const ClearArea &area : m_areas)
-        if (!area.shownIn(image))
-            return false;
-    return true;
+    return offIn(image).isEmpty();
 }
 
 QString RestingLayout::offIn(const QImage &image) const

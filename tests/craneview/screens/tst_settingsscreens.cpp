@@ -95,6 +95,7 @@ private slots:
     void initTestCase();
     void init();
     void menuShowsNineTiles();
+    void aGrabShowsTheWindowAsItIsNow();
     void worksetAndLoadChartSaveTypedValues();
     void weightTabListsPointsAndSendsAPoint();
     void alarmLimitsSaveATypedLimit();
@@ -208,6 +209,21 @@ void SettingsScreensTest::menuShowsNineTiles()
              QStringLiteral("系统设置"));
     QCOMPARE(item(QStringLiteral("tile_personnel"))->property("mlabel").toString(),
              QStringLiteral("人员信息"));
+}
+
+// This process draws the window only while its event loop runs, which it does not during a grab:
+// a grab at once after a change shows the change all the same.
+void SettingsScreensTest::aGrabShowsTheWindowAsItIsNow()
+{
+    QQuickItem *startScreen = item(QStringLiteral("startScreen"));
+    startScreen->setVisible(true);
+    // One grab, whatever it shows; the start-up screen covers the page and its resting edges.
+    const QImage image = grabUntil(
+        QStringLiteral("settings-00-start-screen-over-the-menu"), RestingLayout(),
+        [](const QImage &) { return true; }, 0);
+    startScreen->setVisible(false);
+    QVERIFY2(countNear(image, firstTileCorner, tileBlue, 6) == 0,
+             "the grab shows the menu from before the start-up screen came back");
 }
 
 void SettingsScreensTest::worksetAndLoadChartSaveTypedValues()
